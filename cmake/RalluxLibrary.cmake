@@ -1,0 +1,60 @@
+# One static library per source folder, named after the folder (framework/core -> framework_core).
+# Sources are found by glob so that a new class is one new file pair; CONFIGURE_DEPENDS
+# makes the build notice them.
+#
+# A folder may hold a deps.cmake that sets RALLUX_DEPS (targets it links) before the library
+# is made; without one it links the platform only.
+
+function(rallux_target_name dir out)
+    string(REPLACE "/" "_" name "${dir}")
+    set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+function(rallux_add_folder dir)
+    if(NOT EXISTS ${CMAKE_SOURCE_DIR}/${dir})
+        return()
+    endif()
+    rallux_target_name(${dir} target)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h)
+    set(RALLUX_DEPS platform)
+    if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/deps.cmake)
+        include(${CMAKE_SOURCE_DIR}/${dir}/deps.cmake)
+    endif()
+    if(sources)
+        add_library(${target} STATIC ${sources} ${headers})
+        target_link_libraries(${target} PUBLIC ${RALLUX_DEPS} PRIVATE rallux_warnings)
+        target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    else()
+        add_library(${target} INTERFACE ${headers})
+        target_link_libraries(${target} INTERFACE ${RALLUX_DEPS})
+        target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    endif()
+    rallux_check_headers(${target} "${headers}")
+endfunction()
+
+# Every header must compile on its own: one tiny translation unit per header, built into
+# an object library that nothing links.
+function(rallux_check_headers target headers)
+    if(NOT headers)
+        return()
+    endif()
+    set(units)
+    foreach(h ${headers})
+        file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${h})
+        string(MAKE_C_IDENTIFIER "${rel}" id)
+        set(unit ${CMAKE_BINARY_DIR}/header_check/${id}.cpp)
+        set(text "#include \"${rel}\"\n")
+        if(EXISTS ${unit})
+            file(READ ${unit} old)
+        else()
+            set(old "")
+        endif()
+        if(NOT old STREQUAL text)
+            file(WRITE ${unit} "${text}")
+        endif()
+        list(APPEND units ${unit})
+    endforeach()
+    add_library(${target}_header_check OBJECT ${units})
+    target_link_libraries(${target}_header_check PRIVATE ${target} rallux_warnings)
+endfunction()

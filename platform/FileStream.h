@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Where FileStream::open looks.
+enum FileSource : std::int32_t {
+    kSourceAny = 0,       // native files of the data folder first, then the mounted archives
+    kSourceNative = 1,    // native files only
+    kSourceArchive = 2,   // mounted archives only
+};
+
+// A file being read or written. Every mode is binary ("rt" reads the same bytes as "rb").
+// Reads come from the data folder or a mounted archive; writes go to the save folder.
+//
+// Names from data can never leave their folder: absolute paths and ".." components are
+// refused. A name beginning with "//" is an absolute native path, honoured only for native
+// opens; "//\Flash Disk\..." maps into the save folder with backslashes as separators.
+// Member lookup inside archives ignores letter case.
+class FileStream {
+public:
+    FileStream(const FileStream&) = delete;
+    FileStream& operator=(const FileStream&) = delete;
+
+    // Opens name with a stdio mode ("rb", "r", "rt", "wb") from source.
+    // Returns a new stream, or null when no source has the file, the mode is not one of
+    // those, or the name is refused. Close it with close().
+    static FileStream* open(const char* name, const char* mode, std::int32_t source);
+    // Closes and deletes the stream. Null is ignored.
+    static void close(FileStream* stream);
+
+    // Returns the size in bytes of the file open would find for reading from source 0,
+    // or -1 when there is none.
+    static std::int64_t sizeOf(const char* name);
+    // Creates a folder in the save folder ("//\Flash Disk\..." form or a relative name).
+    // Returns true when the folder exists afterwards.
+    static bool createFolder(const char* name);
+
+    // True when no byte is left to read (also for write streams).
+    bool atEnd() const;
+    // Returns the next byte 0..255, or -1 at the end.
+    std::int32_t getChar();
+    // Writes one byte. Returns false on failure or on a read stream.
+    bool putChar(std::int32_t byte);
+
+    // Reads up to count items of size bytes; returns the number of whole items read (fread).
+    std::size_t read(void* buffer, std::size_t size, std::size_t count);
+    // Writes count items of size bytes; returns the number of whole items written (fwrite).
+    std::size_t write(const void* buffer, std::size_t size, std::size_t count);
+
+    // Little-endian reads. A short read returns 0 (check atEnd() first where it matters).
+    std::uint8_t readU8();
+    std::uint16_t readU16();
+    std::uint32_t readU32();
+    std::int32_t readI32();
+    float readFloat32();
+    // Returns false on a short read; out is unchanged then.
+    bool readI32Into(std::int32_t& out);
+    // Writes a little-endian 32-bit value. Returns false on failure.
+    bool writeI32(std::int32_t value);
+
+    // Reads one line into buffer (always terminated when size > 0), without its end. A line
+    // ends at LF, CR or a zero byte; CR LF and LF CR count as one end. Longer lines are cut
+    // at size - 1 bytes and the rest of the line is skipped. Returns false when nothing was
+    // left to read.
+    bool readLine(char* buffer, std::size_t size);
+
+    // Reads the rest of the file as one zero-terminated string on the engine heap, ending at
+    // the first zero byte or the end. Returns null when the heap has no room. Free the string
+    // with EngineHeap::release.
+    char* readCString();
+
+    // origin: 0 from the start, 1 from the current position, 2 from the end. Returns false
+    // when the position would be outside the file (it is unchanged then).
+    bool seek(std::int64_t offset, std::int32_t origin);
+    std::int64_t tell() const;
+
+private:
+    FileStream() = default;
+    ~FileStream();
+    struct Impl;
+    Impl* m_impl = nullptr;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+// Where files come from: the data folder (loose files), the archives mounted from it, and the
+// save folder that every write goes to. Set up once by the program; tests point them at
+// temporary folders.
+namespace FileSystem {
+
+void setDataFolder(const std::string& path);
+void setSaveFolder(const std::string& path);
+const std::string& dataFolder();
+const std::string& saveFolder();
+
+// Mounts "name" from the data folder: a zip file of that name, or a folder of that name.
+// Archives are searched in mount order. Returns false when neither exists, the zip cannot be
+// read, or the name would leave the data folder. A second mount of the same name is a no-op
+// that returns true.
+bool mountArchive(const char* name);
+// Unmounts everything (tests, the end of a run).
+void unmountAll();
+
+}  // namespace FileSystem
