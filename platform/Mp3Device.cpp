@@ -143,6 +143,7 @@ void decode(Decoder& d, std::size_t wantFrames) {
             takeFormat(d);
             continue;
         }
+        if (done > 0 && d.rate == 0) takeFormat(d);   // a fresh feed may not announce it again
         if (done > 0 && d.rate > 0) {
             const std::size_t samples = done / sizeof(std::int16_t);
             const std::size_t frames = samples / kChannels;
@@ -185,16 +186,23 @@ void submitAudio(Decoder& d, std::size_t frames) {
     }
 }
 
+void openSink(Decoder& d) {
+    if (d.rate <= 0 || d.sink != nullptr) return;
+    d.sink = AudioSink::open(AudioSink::Stream::Music, d.rate, kChannels, kAheadMs);
+    if (d.sink != nullptr && d.paused) d.sink->setPaused(true);
+}
+
 void step(Decoder& d) {
     if (!d.started || d.finished) return;
     if (d.rate == 0) decode(d, 1);   // the first frame tells the rate the output opens with
-    if (d.rate > 0 && d.sink == nullptr) {
-        d.sink = AudioSink::open(AudioSink::Stream::Music, d.rate, kChannels, kAheadMs);
-        if (d.sink != nullptr && d.paused) d.sink->setPaused(true);
-    }
+    openSink(d);
     if (d.sink != nullptr && !d.paused) {
         const std::uint32_t wanted = d.sink->framesWanted();
         decode(d, wanted);
+        if (d.sink == nullptr) {   // the rate changed while decoding
+            openSink(d);
+            return;
+        }
         const std::size_t frames = std::min<std::size_t>(wanted, pcmFrames(d));
         if (frames > 0) submitAudio(d, frames);
         // The null output's time goes on when the data runs short: that stretch was silence.
