@@ -38,7 +38,8 @@ public:
     static void close(FileStream* stream);
 
     // Returns the size in bytes of the file open would find for reading from source 0,
-    // or -1 when there is none (also for every "//" name, which source 0 refuses).
+    // or -1 when there is none (also for every "//" name, which source 0 refuses). For an
+    // archive member it is the size its archive's directory states.
     static std::int64_t sizeOf(const char* name);
     // Creates a folder in the save folder ("//\Flash Disk\..." form or a relative name),
     // with any missing folders above it. Returns true when the folder exists afterwards.

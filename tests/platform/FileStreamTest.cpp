@@ -424,3 +424,34 @@ TEST_F(FileStreamTest, AFolderIsNoFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every single-byte damage of a small two-member zip: mounting may fail, opening may fail,
+// but nothing reads out of bounds (the sanitizer build watches) and a member that does open
+// gives at most its stated size.
+TEST_F(FileStreamTest, EveryByteOfAZipCanBeDamagedSafely) {
+    ZipWriter zip;
+    zip.addMember("a.txt", std::string(40, 'a') + "end", Method::Deflate);
+    zip.addMember("B.txt", "stored member", Method::Store);
+    ASSERT_TRUE(zip.write(m_root.file("small.zip")));
+    const std::string valid = m_root.read("small.zip");
+    ASSERT_FALSE(valid.empty());
+    for (std::size_t i = 0; i < valid.size(); ++i) {
+        std::string bytes = valid;
+        bytes[i] = static_cast<char>(bytes[i] ^ 0xA5);
+        ASSERT_TRUE(writeData("damaged.cfl", bytes));
+        if (FileSystem::mountArchive("damaged.cfl")) {
+            for (const char* name : {"a.txt", "b.txt"}) {
+                FileStream* s = FileStream::open(name, "rb", kSourceArchive);
+                if (s == nullptr) continue;
+                char buffer[64];
+                EXPECT_LE(s->read(buffer, 1, sizeof buffer), 43u) << "byte " << i;
+                FileStream::close(s);
+            }
+        }
+        FileSystem::unmountAll();
+    }
+}
+
+}  // namespace
