@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/EngineInterfaces.h"
+
+// A headless script: timed key presses and device events, one a line.
+//   FRAME key NAME down|up        a key of the device (names as platform/KeyNames.h)
+//   FRAME event TYPE [VALUE...]   a device event with up to four 32-bit values
+// FRAME is the number of the engine frame (0 is the first) before which the action happens.
+// '#' starts a comment; blank lines are skipped.
+struct ScriptAction {
+    std::uint32_t frame = 0;
+    bool isKey = true;
+    KeyRecord key;
+    bool down = false;
+    std::int32_t eventType = 0;
+    std::vector<std::int32_t> values;
+};
+
+// Parses text. Returns false with "line N: what is wrong" in error at the first bad line.
+// Actions come out ordered by frame, lines of one frame in file order.
+bool parseScript(const std::string& text, std::vector<ScriptAction>& out, std::string& error);
+
+// Reads and parses a file. Returns false with a one-line message when it cannot be read or
+// a line is bad.
+bool loadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error);

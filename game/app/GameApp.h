@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/state/GameState.h"
+#include "platform/EngineInterfaces.h"
+#include "platform/InputMultiplexer.h"
+
+class Screen;
+struct ScreenTable;
+
+// The engine's preferences callback: one heap, the screen, the title and the identifiers.
+void fillAppPrefs(AppPrefs& prefs);
+// The engine's init callback: switches the engine's modules on, creates the one GameApp,
+// re-opens audio output and mounts the data archive. Returns false when a module cannot work
+// or the application cannot be allocated.
+bool createApplication();
+
+// The application object: the engine calls it once a frame and on every key and device event.
+// It owns the game state, the current screen and the input multiplexer for the whole run.
+class GameApp final : public DeviceEventListener, public InputListener, public FrameRenderer, public AppBase {
+public:
+    // table: the screens to switch between (the game's own unless a test gives one).
+    explicit GameApp(const ScreenTable* table = nullptr);
+    ~GameApp() override;
+
+    void init() override;
+    void deinit() override;
+    // The only place game logic advances.
+    void render() override;
+    bool onEvent(std::int32_t type, std::int32_t severity, const std::int32_t* data) override;
+    void controlDown(const KeyRecord& key) override;
+    void controlUp(const KeyRecord& key) override;
+
+    // One step of a pending switch to id (called instead of the screen's tick).
+    void switchScreen(std::int32_t id);
+    // Makes the screen of id the current one. An id outside 0..8 changes nothing; a screen
+    // that cannot be allocated (or that this build lacks) leaves no current screen.
+    void createScreen(std::int32_t id);
+    // One step of id's asset loader. Returns true when all of the screen's assets are loaded;
+    // ids without a loader give true at once.
+    bool loadScreenAssets(std::int32_t id);
+    // The unload after leaving the screen of id; nothing for ids without one.
+    void unloadScreenAssets(std::int32_t id);
+
+    GameState& state() { return m_state; }
+    Screen* currentScreen() { return m_screen; }
+
+    // Logic steps run by every GameApp of this process (the program's --stats).
+    static std::uint64_t logicStepsRun() { return s_logicSteps; }
+
+private:
+    void runLogicStep();
+    void keepAwake();
+
+    GameState m_state;
+    InputMultiplexer m_input;
+    Screen* m_screen = nullptr;   // owned; null while a switch has no screen
+    bool m_paused = false;
+    std::int32_t m_pauseReason = 0;
+    bool m_cardPresent = true;
+    std::uint32_t m_keepAwakeDueMs = 0xffffffffu;   // all ones: due at once
+    std::uint32_t m_lastVolume = 0;
+    std::uint32_t m_iconEndMs = 0;
+    bool m_iconShown = false;   // the speaker icon is not drawn until a mute toggle
+    const ScreenTable* m_table;
+
+    static inline std::uint64_t s_logicSteps = 0;
+};

@@ -1,0 +1,3 @@
+#include "game/state/GameState.h"
+
+GameState::GameState() { RandomState::seedFromClock(random); }

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Script.h"
+
+namespace {
+
+bool parse(std::vector<const char*> args, ProgramOptions& out, std::string& error) {
+    args.insert(args.begin(), "rallux");
+    return parseOptions(static_cast<int>(args.size()), args.data(), out, error);
+}
+
+TEST(OptionsTest, ReadsEveryOption) {
+    ProgramOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--headless", "--frames", "300", "--ms-per-frame", "33", "--script", "s.txt", "--data", "d",
+                       "--save-dir", "v", "--stats", "--scale", "2", "--fullscreen", "--screenshot", "10:a.png",
+                       "--screenshot", "20:b:c.png"},
+                      o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 300u);
+    EXPECT_EQ(o.msPerFrame, 33u);
+    EXPECT_EQ(o.scriptFile, "s.txt");
+    EXPECT_EQ(o.dataDir, "d");
+    EXPECT_EQ(o.saveDir, "v");
+    EXPECT_TRUE(o.stats);
+    EXPECT_EQ(o.scale, 2);
+    EXPECT_TRUE(o.fullscreen);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[1].frame, 20u);
+    EXPECT_EQ(o.screenshots[1].file, "b:c.png");
+}
+
+TEST(OptionsTest, BadOptionsGiveOneLineErrors) {
+    const std::vector<std::vector<const char*>> bad = {
+        {"--frobnicate"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "0"}, {"--frames", "-3"},
+        {"--ms-per-frame", "1x"}, {"--scale", "99"}, {"--screenshot", "a.png"}, {"--screenshot", "5:"},
+    };
+    for (const auto& args : bad) {
+        ProgramOptions o;
+        std::string error;
+        EXPECT_FALSE(parse(args, o, error)) << args[0];
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(error.find('\n'), std::string::npos);
+    }
+}
+
+TEST(ScriptTest, ParsesKeysAndEventsInFrameOrder) {
+    std::vector<ScriptAction> actions;
+    std::string error;
+    ASSERT_TRUE(parseScript("# a comment\n"
+                            "300 event 5 1\n"
+                            "\n"
+                            "120 key Return down   # press\n"
+                            "121 key return up\n"
+                            "120 event 10 4 0\n",
+                            actions, error))
+        << error;
+    ASSERT_EQ(actions.size(), 4u);
+    EXPECT_EQ(actions[0].frame, 120u);
+    EXPECT_TRUE(actions[0].isKey);
+    EXPECT_TRUE(actions[0].down);
+    EXPECT_EQ(actions[0].key.code, 0xbc00009);
+    EXPECT_EQ(actions[1].frame, 120u) << "same frame: file order";
+    EXPECT_FALSE(actions[1].isKey);
+    EXPECT_EQ(actions[1].values, (std::vector<std::int32_t>{4, 0}));
+    EXPECT_FALSE(actions[2].down);
+    EXPECT_EQ(actions[3].eventType, 5);
+}
+
+TEST(ScriptTest, ErrorsNameTheLine) {
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        {"x key Return down\n", "line 1: 'x' is not a frame number"},
+        {"\n10 key Hyper down\n", "line 2: unknown key 'Hyper'"},
+        {"10 key Return sideways\n", "line 1: expected 'down' or 'up', not 'sideways'"},
+        {"10 key Return\n", "line 1: expected FRAME key NAME down|up"},
+        {"10 jump\n", "line 1: expected 'key' or 'event', not 'jump'"},
+        {"10\n", "line 1: expected 'key' or 'event' after the frame number"},
+        {"10 event 5 1 2 3 4 5\n", "line 1: expected FRAME event TYPE [up to four values]"},
+        {"10 event 5 99999999999\n", "line 1: '99999999999' is not a 32-bit value"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptAction> actions;
+        std::string error;
+        EXPECT_FALSE(parseScript(c.text, actions, error)) << c.text;
+        EXPECT_EQ(error, c.error);
+    }
+    std::vector<ScriptAction> actions;
+    std::string error;
+    EXPECT_FALSE(loadScript("/nonexistent/script.txt", actions, error));
+    EXPECT_EQ(error, "cannot read script '/nonexistent/script.txt'");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include "platform/EngineCore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+struct NamedRenderer final : FrameRenderer {
+    explicit NamedRenderer(std::string n) : name(std::move(n)) {}
+    void render() override {
+        g_calls.push_back(name);
+        if (onRender) onRender();
+    }
+    std::string name;
+    std::function<void()> onRender;
+};
+
+struct NamedEventListener final : DeviceEventListener {
+    NamedEventListener(std::string n, bool h) : name(std::move(n)), handles(h) {}
+    bool onEvent(std::int32_t type, std::int32_t, const std::int32_t* data) override {
+        g_calls.push_back(name + " " + std::to_string(type) + (data ? " " + std::to_string(data[0]) : ""));
+        return handles;
+    }
+    std::string name;
+    bool handles;
+};
+
+class EngineCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EngineCore::reset();
+        g_calls.clear();
+    }
+    void TearDown() override { EngineCore::reset(); }
+};
+
+TEST_F(EngineCoreTest, RenderersRunInDescendingPriorityThenInOrderAdded) {
+    NamedRenderer low("low"), high("high"), alsoHigh("alsoHigh");
+    EngineCore::addRenderer(&low, -1);
+    EngineCore::addRenderer(&high, 5);
+    EngineCore::addRenderer(&alsoHigh, 5);
+    EngineCore::addRenderer(&high, 5);   // a second add changes nothing
+    EngineCore::runFrame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"high", "alsoHigh", "low"}));
+}
+
+TEST_F(EngineCoreTest, ListenersMayChangeTheListsInsideACallback) {
+    NamedRenderer a("a"), b("b"), c("c");
+    EngineCore::addRenderer(&a, 2);
+    EngineCore::addRenderer(&b, 1);
+    // a removes b and adds c: b is not called this frame, c from the next one.
+    a.onRender = [&] {
+        EngineCore::removeRenderer(&b);
+        EngineCore::addRenderer(&c, 0);
+    };
+    EngineCore::runFrame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a"}));
+    a.onRender = nullptr;
+    g_calls.clear();
+    EngineCore::runFrame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(EngineCoreTest, AnEventGoesToListenersUntilOneHandlesIt) {
+    NamedEventListener first("first", false), second("second", true), third("third", true);
+    EngineCore::addEventListener(&third, 0);
+    EngineCore::addEventListener(&first, 9);
+    EngineCore::addEventListener(&second, 3);
+    const std::int32_t data[] = {1};
+    EngineCore::postEvent(5, 0, data, 1);
+    EngineCore::postEvent(7, 0, nullptr, 0);
+    EngineCore::runFrame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"first 5 1", "second 5 1", "first 7", "second 7"}));
+}
+
+TEST_F(EngineCoreTest, PresentHappensOnlyWhenRequested) {
+    int presents = 0;
+    EngineCore::setPresentHook([](void* n) { ++*static_cast<int*>(n); }, &presents);
+    NamedRenderer r("r");
+    r.onRender = [] { EngineCore::requestPresent(); };
+    EngineCore::addRenderer(&r, 0);
+    EngineCore::runFrame();
+    r.onRender = nullptr;
+    EngineCore::runFrame();   // nothing drawn: the last picture stays
+    EXPECT_EQ(presents, 1);
+}
+
+TEST_F(EngineCoreTest, VirtualClockAdvancesByItsStepFromTheValueSet) {
+    EngineCore::setClockMode(EngineCore::ClockMode::Virtual, 16);
+    EngineCore::setTickMs(0xfffffff8u);
+    EngineCore::runFrame();
+    EXPECT_EQ(EngineCore::tickMs(), 0xfffffff8u) << "the first frame starts at the value set";
+    EngineCore::runFrame();
+    EXPECT_EQ(EngineCore::tickMs(), 8u) << "the tick wraps modulo 2^32";
+}
+
+std::uint64_t g_fakeNowMs = 0;
+
+TEST_F(EngineCoreTest, ASuspendedMachineLooksLikeFocusLostAndRegained) {
+    NamedEventListener listener("l", true);
+    EngineCore::addEventListener(&listener, 0);
+    EngineCore::setTimeSource([] { return g_fakeNowMs; });
+    EngineCore::setClockMode(EngineCore::ClockMode::Real, 0);
+    g_fakeNowMs = 50000;
+    EngineCore::runFrame();
+    g_fakeNowMs += 2000;   // a slow frame, not a suspension
+    EngineCore::runFrame();
+    EXPECT_TRUE(g_calls.empty());
+    EXPECT_EQ(EngineCore::tickMs(), 2000u);
+    g_fakeNowMs += 60000;
+    EngineCore::runFrame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"l 1", "l 2"}));
+    EXPECT_EQ(EngineCore::tickMs(), 62000u);
+    EngineCore::setTimeSource(nullptr);
+}
+
+}  // namespace

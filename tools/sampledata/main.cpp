@@ -1,0 +1,55 @@
+// Writes the sample data set the game runs on by default: "data_320.cfl" and "orloscreens.cfl"
+// in the folder given on the command line. Everything is made here from code.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+#include "testing/ZipWriter.h"
+
+namespace {
+
+// The tuning constants. A tree of tab-indented lines under one root line; a number entry
+// carries four numbers and the game reads the fourth.
+const char* const kGameConstants =
+    "game_consts\n"
+    "\tgame\n"
+    "\t\tgame_frame_per_sec\t0\t0\t0\t30\t; logic steps per second\n";
+
+// An archive with no members: the bare end-of-central-directory record.
+bool writeEmptyZip(const std::string& path) {
+    const char record[22] = {'P', 'K', 5, 6};
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(record, sizeof record);
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: rallux-sampledata OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "rallux-sampledata: cannot create '%s': %s\n", folder.c_str(), ec.message().c_str());
+        return 1;
+    }
+
+    ZipWriter data;
+    data.addMember("game_consts.txt", kGameConstants);
+    if (!data.write(folder + "/data_320.cfl")) {
+        std::fprintf(stderr, "rallux-sampledata: cannot write %s/data_320.cfl\n", folder.c_str());
+        return 1;
+    }
+    // The device pages' pictures and texts go here; until they exist the archive is empty.
+    if (!writeEmptyZip(folder + "/orloscreens.cfl")) {
+        std::fprintf(stderr, "rallux-sampledata: cannot write %s/orloscreens.cfl\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
