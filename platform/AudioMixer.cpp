@@ -215,9 +215,9 @@ void AudioMixer::setLooping(std::int32_t handle, bool loop) {
     if (Channel* c = findPlaying(handle)) c->loop = loop;
 }
 
-void AudioMixer::setVolume(std::int32_t handle, std::int32_t volumeRaw) {
+void AudioMixer::setVolume(std::int32_t handle, Fixed volume) {
     catchUp();
-    if (Channel* c = findPlaying(handle)) c->volumeRaw = std::clamp(volumeRaw, 0, kMaxVolumeRaw);
+    if (Channel* c = findPlaying(handle)) c->volumeRaw = std::clamp(volume.raw, 0, kMaxVolumeRaw);
 }
 
 bool AudioMixer::isPlaying(std::int32_t handle) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "framework/math/Fixed.h"
+
 class AudioSample;
 
 // The output format of the mixer. Samples are always signed 16-bit.
@@ -39,9 +41,9 @@ public:
     // as the mixer only mixes at the engine's frame end (or, for the null output, when the
     // engine clock has moved on). Unknown or finished handles are ignored.
     static void setLooping(std::int32_t handle, bool loop);
-    // volumeRaw is 16.16 fixed point, 1.0 (0x10000) full; negatives are silence and values
-    // above 4.0 are taken as 4.0 (the sum is clipped).
-    static void setVolume(std::int32_t handle, std::int32_t volumeRaw);
+    // 1.0 is full; negatives are silence and values above 4.0 are taken as 4.0 (the sum is
+    // clipped).
+    static void setVolume(std::int32_t handle, Fixed volume);
     // False once the play ended or was stopped, and for handles never given (0, negatives).
     static bool isPlaying(std::int32_t handle);
     static void stop(std::int32_t handle);

@@ -78,6 +78,8 @@ struct Engine {
     bool presentRequested = false;
     void (*present)(void*) = nullptr;
     void* presentContext = nullptr;
+    void (*frameEnd)(std::uint32_t, void*) = nullptr;
+    void* frameEndContext = nullptr;
     std::uint32_t frames = 0;
 };
 
@@ -221,6 +223,11 @@ void EngineCore::setPresentHook(void (*present)(void*), void* context) {
     engine().presentContext = context;
 }
 
+void EngineCore::setFrameEndHook(void (*hook)(std::uint32_t, void*), void* context) {
+    engine().frameEnd = hook;
+    engine().frameEndContext = context;
+}
+
 void EngineCore::runFrame() {
     Engine& e = engine();
     if (updateClock()) {
@@ -249,6 +256,7 @@ void EngineCore::runFrame() {
     // The frame's sound is mixed after its game logic, so a play and the volume set right
     // after it are heard together.
     AudioOutput::endFrame();
+    if (e.frameEnd != nullptr) e.frameEnd(e.frames, e.frameEndContext);
     ++e.frames;
 }
 

@@ -16,7 +16,8 @@ namespace FileLookup {
 bool normalizeRelative(const char* name, bool allowEmpty, std::string& out);
 
 // True when name has the form "//\Flash Disk" followed by the end or a separator ('\' or '/'
-// after the "//", letter case of "Flash Disk" ignored); rest is then what follows it.
+// after the "//", letter case of "Flash Disk" ignored); rest is then what follows its
+// separator.
 bool splitFlashDisk(const char* name, const char*& rest);
 
 // The data folder or the save folder joined with a normalized relative path. The save form

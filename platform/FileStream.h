@@ -13,10 +13,13 @@ enum FileSource : std::int32_t {
 // A file being read or written. Every mode is binary ("rt" reads the same bytes as "rb").
 // Reads come from the data folder or a mounted archive; writes go to the save folder.
 //
-// Names from data can never leave their folder: absolute paths and ".." components are
-// refused. A name beginning with "//" is an absolute native path, honoured only for native
-// opens; "//\Flash Disk\..." maps into the save folder with backslashes as separators.
-// Member lookup inside archives ignores letter case.
+// Names from data can never leave their folder: absolute paths, ".." components and any ':'
+// (drive letters, devices) are refused; '\' and '/' both separate folders. A name beginning
+// with "//" is an absolute native path, honoured only for native opens; "//\Flash Disk\..."
+// maps into the save folder with backslashes as separators, and every other "//" path is
+// refused, so no name reaches outside the data and save folders.
+// Member lookup inside archives ignores letter case; loose files of the data folder are
+// found by their exact name. Archive members are read into memory when opened.
 class FileStream {
 public:
     FileStream(const FileStream&) = delete;
@@ -25,15 +28,21 @@ public:
     // Opens name with a stdio mode ("rb", "r", "rt", "wb") from source.
     // Returns a new stream, or null when no source has the file, the mode is not one of
     // those, or the name is refused. Close it with close().
+    // "wb" creates or truncates a file in the save folder (relative names and, for native
+    // opens, the "//\Flash Disk\" form); the save folder itself is made when missing, a
+    // folder inside it must exist (createFolder). Writing with source archive is refused, and
+    // so is every write while no save folder is set. Writes are unbuffered, so a full disk
+    // shows in the result of the write that met it.
     static FileStream* open(const char* name, const char* mode, std::int32_t source);
     // Closes and deletes the stream. Null is ignored.
     static void close(FileStream* stream);
 
     // Returns the size in bytes of the file open would find for reading from source 0,
-    // or -1 when there is none.
+    // or -1 when there is none (also for every "//" name, which source 0 refuses). For an
+    // archive member it is the size its archive's directory states.
     static std::int64_t sizeOf(const char* name);
-    // Creates a folder in the save folder ("//\Flash Disk\..." form or a relative name).
-    // Returns true when the folder exists afterwards.
+    // Creates a folder in the save folder ("//\Flash Disk\..." form or a relative name),
+    // with any missing folders above it. Returns true when the folder exists afterwards.
     static bool createFolder(const char* name);
 
     // True when no byte is left to read (also for write streams).
@@ -48,7 +57,8 @@ public:
     // Writes count items of size bytes; returns the number of whole items written (fwrite).
     std::size_t write(const void* buffer, std::size_t size, std::size_t count);
 
-    // Little-endian reads. A short read returns 0 (check atEnd() first where it matters).
+    // Little-endian reads. A short read returns 0 and consumes the bytes there were
+    // (check atEnd() first where it matters).
     std::uint8_t readU8();
     std::uint16_t readU16();
     std::uint32_t readU32();
@@ -59,19 +69,22 @@ public:
     // Writes a little-endian 32-bit value. Returns false on failure.
     bool writeI32(std::int32_t value);
 
-    // Reads one line into buffer (always terminated when size > 0), without its end. A line
+    // Reads one line into buffer (always terminated when size > 0; null or size 0 just skips
+    // the line), without its end. A line
     // ends at LF, CR or a zero byte; CR LF and LF CR count as one end. Longer lines are cut
     // at size - 1 bytes and the rest of the line is skipped. Returns false when nothing was
     // left to read.
     bool readLine(char* buffer, std::size_t size);
 
     // Reads the rest of the file as one zero-terminated string on the engine heap, ending at
-    // the first zero byte or the end. Returns null when the heap has no room. Free the string
-    // with EngineHeap::release.
+    // the first zero byte or the end; that zero byte is consumed with it. At the end the
+    // string is "". Returns null when the heap has no room (nothing is consumed then). Free
+    // the string with EngineHeap::release.
     char* readCString();
 
     // origin: 0 from the start, 1 from the current position, 2 from the end. Returns false
-    // when the position would be outside the file (it is unchanged then).
+    // when the position would be outside the file, 0 to its size (it is unchanged then), or
+    // origin is none of those. A write stream's size is what has been written so far.
     bool seek(std::int64_t offset, std::int32_t origin);
     std::int64_t tell() const;
 

@@ -241,7 +241,7 @@ bool splitFlashDisk(const char* name, const char*& rest) {
     for (std::size_t i = 0; kDisk[i] != '\0'; ++i, ++p)
         if (lowerAscii(*p) != kDisk[i]) return false;
     if (*p != '\0' && *p != '\\' && *p != '/') return false;
-    rest = p;
+    rest = *p != '\0' ? p + 1 : p;
     return true;
 }
 

@@ -1,6 +1,6 @@
 #include "platform/KeyNames.h"
 
-#include <cctype>
+#include "platform/StringUtil.h"
 
 namespace {
 
@@ -32,18 +32,12 @@ constexpr NamedKey kKeys[] = {
     {"S", {'S', kControlEscape}},
 };
 
-bool sameNameIgnoringCase(const char* a, const char* b) {
-    for (; *a != 0 && *b != 0; ++a, ++b)
-        if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
-    return *a == *b;
-}
-
 }  // namespace
 
 bool keyRecordForName(const char* name, KeyRecord& out) {
     if (name == nullptr) return false;
     for (const NamedKey& k : kKeys) {
-        if (sameNameIgnoringCase(k.name, name)) {
+        if (StringUtil::compareNoCase(k.name, name) == 0) {
             out = k.record;
             return true;
         }

@@ -167,9 +167,9 @@ TEST_F(AudioMixerTest, ChannelVolumeWaveVolumeAndClippingShapeTheMixedOutput) {
     for (const Case& c : cases) {
         Platform::setWaveVolume(c.wave);
         const std::int32_t a = AudioMixer::play(loud.get());
-        AudioMixer::setVolume(a, c.loudVolume);
+        AudioMixer::setVolume(a, Fixed::fromRaw(c.loudVolume));
         const std::int32_t b = AudioMixer::play(soft.get());
-        AudioMixer::setVolume(b, c.softVolume);
+        AudioMixer::setVolume(b, Fixed::fromRaw(c.softVolume));
         const std::size_t from = out.size();
         tick += 10;
         EngineCore::setTickMs(tick);

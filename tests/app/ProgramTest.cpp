@@ -1,0 +1,80 @@
+// The rallux program as a user runs it: exit statuses and what it prints.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string output;   // stdout and stderr
+};
+
+Result run(const std::string& args) {
+    const std::string command = std::string(RALLUX_BINARY) + " " + args + " 2>&1";
+    Result r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return r;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) r.output += buffer;
+    const int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("rallux-program-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::string saveArg() const { return "--save-dir " + (folder / "save").string(); }
+    std::filesystem::path folder;
+};
+
+TEST_F(ProgramTest, HeadlessRunOnTheSampleDataPrintsItsFigures) {
+    const Result r = run("--headless --frames 300 --stats " + saveArg());
+    EXPECT_EQ(r.status, 0) << r.output;
+    // 300 frames of 16 ms make 4.8 s: about 145 steps of 33 ms.
+    EXPECT_NE(r.output.find("frames: 300\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("logic steps: 145\n"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("peak heap: "), std::string::npos) << r.output;
+}
+
+TEST_F(ProgramTest, ScriptedCloseRequestEndsTheRun) {
+    std::ofstream(folder / "quit.txt") << "# close the window at frame 10\n10 event 4\n";
+    const Result r = run("--headless --frames 1000 --stats --script " + (folder / "quit.txt").string() + " " + saveArg());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("frames: 11\n"), std::string::npos) << r.output;
+}
+
+TEST_F(ProgramTest, UsageErrorsExitWithTwoAndOneLine) {
+    std::ofstream(folder / "bad.txt") << "10 key Return down\n11 key Return sideways\n";
+    struct Case { std::string args; std::string says; };
+    const Case cases[] = {
+        {"--bogus", "unknown option '--bogus'"},
+        {"--frames", "option --frames needs a value"},
+        {"--data " + (folder / "missing").string(), "data folder"},
+        {"--script " + (folder / "bad.txt").string(), "line 2: expected 'down' or 'up'"},
+        {"--script " + (folder / "none.txt").string(), "cannot read script"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run("--headless " + saveArg() + " " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << "one line: " << r.output;
+    }
+}
+
+TEST_F(ProgramTest, HelpListsTheOptions) {
+    const Result r = run("--help");
+    EXPECT_EQ(r.status, 0);
+    for (const char* option : {"--headless", "--frames", "--ms-per-frame", "--script", "--data", "--save-dir", "--stats"})
+        EXPECT_NE(r.output.find(option), std::string::npos) << option;
+}
+
+}  // namespace
