@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <vector>
@@ -295,6 +296,35 @@ TEST_F(AudioMixerTest, DeletingAPlayingSampleStopsItsChannelsFirst) {
     EngineCore::setTickMs(20);   // mixing again must not touch the freed frames
     AudioMixer::update();
     EXPECT_EQ(AudioOutput::capturedMixer().back(), 100);
+}
+
+}  // namespace
+
+namespace {
+
+// The device path through SDL's dummy driver: it opens, takes the mix and the music, and the
+// game's calls behave as on the null output. No timing is checked.
+TEST(AudioDeviceOutputTest, TheSdlOutputOpensThroughTheDummyDriverAndTakesAudio) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioDataFolder data;
+    FileSystem::setDataFolder(data.path());
+    AudioMixer::reset();
+    AudioOutput::useDevice();
+    data.write("s.wav", wavBytes16(std::vector<std::int16_t>(2205, 500), 1, 22050));
+    AudioSample* s = AudioSample::loadWav("s.wav");
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(AudioMixer::setFormat(nullptr, 16, 1));
+    const std::int32_t h = AudioMixer::play(s);
+    EXPECT_GT(h, 0);
+    AudioMixer::setVolume(h, Fixed::fromRaw(0x8000));
+    for (int i = 0; i < 5; ++i) AudioOutput::endFrame();
+    AudioMixer::suspend();
+    AudioMixer::stopAll();
+    EXPECT_FALSE(AudioMixer::isPlaying(h));
+    delete s;
+    AudioMixer::reset();
+    AudioOutput::useNull();
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
