@@ -299,7 +299,7 @@ void SpriteLayer::drawState(const SpriteKeyframe& s) {
     Vec3 corners[4];
     buildQuad(&s, corners);
     // A texture whose image never loaded has no device texture: the quad goes untextured.
-    DeviceTexture* texture = sprite->deviceTexture();
+    DeviceTexture* texture = sprite->texture();
     std::int32_t texW = 0, texH = 0;
     if (texture != nullptr) DeviceTexture::info(texture, texW, texH);
     Vec2 uv[4];
@@ -358,4 +358,4 @@ bool writeQuad(VertexBuffer& buffer, std::int32_t first, const Vec3 (&corners)[4
     return true;
 }
 
-DeviceTexture* spriteTexture(const Sprite* sprite) { return sprite != nullptr ? sprite->deviceTexture() : nullptr; }
+DeviceTexture* spriteTexture(const Sprite* sprite) { return sprite != nullptr ? sprite->texture() : nullptr; }

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "framework/core/FileHelpers.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/core/TokenReader.h"
+#include "framework/texture/ImageName.h"
 #include "framework/texture/Sprite.h"
 #include "framework/texture/TextureResource.h"
 #include "platform/EngineHeap.h"
@@ -41,25 +41,12 @@ std::int32_t extent(std::int32_t from, std::int32_t to) {
     return static_cast<std::int32_t>(d);
 }
 
-void withExtension(const char* token, const char* extension, char* out, std::size_t outSize) {
-    // Room is left for the four characters of the extension whatever the token's length.
-    if (outSize < 5) {
-        if (outSize > 0) out[0] = '\0';
-        return;
-    }
-    StringUtil::format(out, outSize - 4, "%s", token);
-    StringUtil::toLower(out);
-    if (char* dot = StringUtil::findLast(out, '.')) *dot = '\0';
-    const std::size_t length = StringUtil::length(out);
-    StringUtil::format(out + length, outSize - length, "%s", extension);
-}
-
 // Registers the line's texture and sprite. False only when the heap refused one.
 bool registerLine(const ListLine& line, ResourceManager& resources) {
     NamedResource* image = resources.find(line.image);
     if (image == nullptr) {
-        char fileName[kTokenBytes + 8];
-        SpriteList::imageFileName(line.image, fileName, sizeof fileName);
+        char fileName[kImageNameBytes];
+        findImageFile(fileName, sizeof fileName, line.image);
         auto* texture = heapNew<TextureResource>();
         if (texture == nullptr) return false;
         // A failed image load still gives the texture resource: its sprites draw untextured.
@@ -76,7 +63,7 @@ bool registerLine(const ListLine& line, ResourceManager& resources) {
     auto* sprite = heapNew<Sprite>();
     if (sprite == nullptr) return false;
     const ScreenRect rect{line.left, line.top, extent(line.left, line.right), extent(line.top, line.bottom)};
-    sprite->set(line.sprite, texture != nullptr ? texture->deviceTexture() : nullptr, rect);
+    sprite->set(line.sprite, texture != nullptr ? texture->texture() : nullptr, rect);
     if (!resources.add(sprite)) {
         heapDelete(sprite);
         return false;
@@ -87,15 +74,6 @@ bool registerLine(const ListLine& line, ResourceManager& resources) {
 }  // namespace
 
 namespace SpriteList {
-
-void imageFileName(const char* imageToken, char* out, unsigned outSize) {
-    if (out == nullptr || outSize == 0) return;
-    withExtension(imageToken != nullptr ? imageToken : "", ".pcx", out, outSize);
-    if (fileExists(out)) return;
-    withExtension(imageToken != nullptr ? imageToken : "", ".png", out, outSize);
-    if (fileExists(out)) return;
-    withExtension(imageToken != nullptr ? imageToken : "", ".tga", out, outSize);
-}
 
 bool load(const char* listName, ResourceManager* resources) {
     if (resources == nullptr || !resources->isInitialised()) return false;

@@ -6,8 +6,9 @@ class ResourceManager;
 // image, in six tokens: sprite name, image file name, left, top, right, bottom (pixels of the
 // image). Lines with fewer tokens are skipped; tokens are cut at 63 characters.
 //
-// Loading registers one TextureResource per image (named by the image token as written) and
-// one Sprite per sprite name in the resource manager. A texture or sprite already in the
+// Loading registers one TextureResource per image (named by the image token as written; the
+// file is the token lower-cased with ".pcx", ".png" or ".tga", whichever exists first) and one
+// Sprite per sprite name in the resource manager. A texture or sprite already in the
 // manager is used as found, without raising its count, and unloading releases each line's
 // image and sprite once. So scenes that share a resource manager share the lifetime of what
 // their lists name: unloading one list releases a texture another scene's list found there.
@@ -22,10 +23,5 @@ bool load(const char* listName, ResourceManager* resources);
 // Releases, line by line, the image token and then the sprite name of every six-token line.
 // Nothing when the list does not open.
 void unload(const char* listName, ResourceManager* resources);
-
-// The image file a list's image token stands for: lower-cased, its extension (from the last
-// '.') replaced by ".pcx", ".png" when that does not exist but the ".png" does, else ".tga"
-// untested. out must hold at least outSize bytes; the name is cut to fit.
-void imageFileName(const char* imageToken, char* out, unsigned outSize);
 
 }  // namespace SpriteList

@@ -6,7 +6,7 @@
 
 class DeviceTexture;
 
-// A rectangle in texels.
+// A rectangle of a texture in texels, x and y from its top left.
 struct ScreenRect {
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -14,25 +14,22 @@ struct ScreenRect {
     std::int32_t height = -1;
 };
 
-// A named rectangle of a texture, as a sprite list cuts it out. The texture belongs to a
-// TextureResource of the same cache; the sprite deletes nothing.
-class Sprite : public NamedResource {
+// A named rectangle of a texture held by a sprite list's cache. It owns nothing: the texture
+// belongs to the cache's TextureResource and must outlive the sprite.
+class Sprite final : public NamedResource {
 public:
     Sprite() = default;
     ~Sprite() override = default;
 
-    // Returns true.
-    bool set(const char* name, DeviceTexture* texture, const ScreenRect& rect) {
-        setName(name);
-        m_texture = texture;
-        m_rect = rect;
-        return true;
-    }
+    // Takes the name, keeps the texture pointer (null allowed: the sprite draws untextured)
+    // and copies the rectangle. Returns false when the name is not taken (null or too long for
+    // a ShortString); the sprite then has no name and no cache will hold it.
+    bool set(const char* name, DeviceTexture* texture, const ScreenRect& rect);
 
-    DeviceTexture* deviceTexture() const { return m_texture; }
+    DeviceTexture* texture() const { return m_texture; }
     const ScreenRect& rect() const { return m_rect; }
 
 private:
-    DeviceTexture* m_texture = nullptr;
+    DeviceTexture* m_texture = nullptr;   // not owned
     ScreenRect m_rect;
 };
