@@ -17,8 +17,8 @@ bool sameName(const char* a, const char* b) { return StringUtil::compare(a, b) =
 
 bool exactlyOne(std::int32_t a, std::int32_t b) { return (a != 0) != (b != 0); }
 
-// Turns the corners by -angle about centre: clockwise on screen for a positive angle, since
-// y grows downward.
+// Turns the corners by -angle about (cx, cy): with y growing downward, a positive angle turns
+// the sprite counter-clockwise on the screen.
 void turnCorners(Vec3 (&corners)[4], Fixed angle, Fixed cx, Fixed cy) {
     const Fixed cosR = FixedMath::cos(-angle);
     const Fixed sinR = FixedMath::sin(-angle);
