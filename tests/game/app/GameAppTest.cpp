@@ -9,7 +9,10 @@
 #include "game/app/ScreenTable.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
+#include "platform/FileSystem.h"
 #include "platform/Platform.h"
+#include "testing/SpeakerIcons.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -66,10 +69,20 @@ ScreenTable makeTable() {
     return t;
 }
 
+// A data folder holding what the application loads at init: the speaker icons.
+void writeAppData(const TempFolder& folder) {
+    for (const bool on : {true, false}) {
+        const std::vector<std::uint8_t> icon = speakerIconTga(on);
+        folder.write(on ? "speakeron.tga" : "speakeroff.tga", std::string(icon.begin(), icon.end()));
+    }
+    FileSystem::setDataFolder(folder.path());
+}
+
 class GameAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         EngineCore::reset();
+        writeAppData(data);
         Platform::reset();
         EngineCore::setClockMode(EngineCore::ClockMode::Virtual, 0);
         FrameLimiter::resetFirstCallForTesting();
@@ -101,6 +114,7 @@ protected:
         oneStep();
     }
 
+    TempFolder data;
     ScreenTable table = makeTable();
     GameApp* app = nullptr;
     std::uint32_t m_nowMs = 1000;
@@ -232,6 +246,24 @@ TEST_F(GameAppTest, InitCopiesTheBacklightLevelAndSignalsTheChange) {
     Platform::closeKey(key);
     EXPECT_EQ(dim, Platform::backlightLevel());
     EXPECT_EQ(Platform::namedEventCount("BackLightChangeEvent"), 1u);
+}
+
+TEST(GameAppInitTest, AMissingSpeakerIconQuitsBeforeTheLaterSteps) {
+    EngineCore::reset();
+    Platform::reset();
+    TempFolder data;
+    const std::vector<std::uint8_t> icon = speakerIconTga(true);
+    data.write("speakeron.tga", std::string(icon.begin(), icon.end()));   // the "off" icon is missing
+    FileSystem::setDataFolder(data.path());
+    ScreenTable table = makeTable();
+    GameApp* app = heapNew<GameApp>(&table);
+    ASSERT_NE(app, nullptr);
+    app->init();
+    EXPECT_TRUE(EngineCore::quitRequested());
+    EXPECT_EQ(Platform::namedEventCount("BackLightChangeEvent"), 0u) << "steps after the icons do not run";
+    app->deinit();
+    heapDelete(app);
+    EngineCore::reset();
 }
 
 TEST(CreateApplicationTest, FailsWhenTheApplicationCannotBeAllocated) {
