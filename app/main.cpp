@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "app/Script.h"
 #include "game/app/GameApp.h"
+#include "platform/Display.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineMain.h"
 #include "platform/FileSystem.h"
@@ -30,6 +31,7 @@ struct Run {
 
 // Delivers the script's actions of this frame to the engine's queues.
 void beforeFrame(std::uint32_t frame, void* context) {
+    Display::pumpEvents();
     Run& run = *static_cast<Run*>(context);
     while (run.nextAction < run.script.size() && run.script[run.nextAction].frame <= frame) {
         const ScriptAction& a = run.script[run.nextAction++];
@@ -74,6 +76,14 @@ int main(int argc, char** argv) {
     else
         EngineCore::setClockMode(EngineCore::ClockMode::Real, 0);
 
+    DisplayOptions display;
+    display.headless = options.headless;
+    display.scale = options.scale;
+    display.fullscreen = options.fullscreen;
+    // Without a picture the game's start-up reports the missing GL device itself.
+    if (!Display::open(display)) std::fprintf(stderr, "rallux: no OpenGL ES 1.1 display could be opened\n");
+    for (const Screenshot& shot : options.screenshots) Display::addScreenshot(shot.frame, shot.file.c_str());
+
     EngineRun engineRun;
     engineRun.fillPrefs = fillAppPrefs;
     engineRun.createApp = createApplication;
@@ -87,6 +97,11 @@ int main(int argc, char** argv) {
         std::printf("logic steps: %llu\n", static_cast<unsigned long long>(GameApp::logicStepsRun()));
         std::printf("peak heap: %llu bytes\n", static_cast<unsigned long long>(result.peakHeapBytes));
     }
+    Display::close();
     EngineCore::reset();
+    if (Display::screenshotFailures() > 0) {
+        std::fprintf(stderr, "rallux: %u screenshot(s) could not be written\n", Display::screenshotFailures());
+        if (result.exitStatus == 0) return 1;
+    }
     return result.exitStatus;
 }

@@ -77,6 +77,8 @@ struct Engine {
     bool presentRequested = false;
     void (*present)(void*) = nullptr;
     void* presentContext = nullptr;
+    void (*frameEnd)(std::uint32_t, void*) = nullptr;
+    void* frameEndContext = nullptr;
     std::uint32_t frames = 0;
 };
 
@@ -220,6 +222,11 @@ void EngineCore::setPresentHook(void (*present)(void*), void* context) {
     engine().presentContext = context;
 }
 
+void EngineCore::setFrameEndHook(void (*hook)(std::uint32_t, void*), void* context) {
+    engine().frameEnd = hook;
+    engine().frameEndContext = context;
+}
+
 void EngineCore::runFrame() {
     Engine& e = engine();
     if (updateClock()) {
@@ -245,6 +252,7 @@ void EngineCore::runFrame() {
     }
     if (e.presentRequested && !presentsItself && e.present != nullptr) e.present(e.presentContext);
     e.presentRequested = false;
+    if (e.frameEnd != nullptr) e.frameEnd(e.frames, e.frameEndContext);
     ++e.frames;
 }
 

@@ -65,6 +65,10 @@ public:
     // Called at the end of a frame whose picture was requested; null presents nothing.
     static void setPresentHook(void (*present)(void* context), void* context);
 
+    // Called at the end of every frame, after the present, with the frame's number (0 first;
+    // the count framesRun had before it). Null removes it.
+    static void setFrameEndHook(void (*hook)(std::uint32_t frame, void* context), void* context);
+
     // One engine frame: update the clock, deliver queued keys and events, call the renderers,
     // present if requested. After a real-clock gap of more than 2 s (a suspended machine)
     // focus lost and focus back (events 1 and 2) are delivered first.

@@ -48,14 +48,10 @@ std::int64_t sinQ30(std::uint32_t phase) {
     const bool mirrored = within > (kQuarterTurn >> 1);
     const std::uint32_t a = mirrored ? kQuarterTurn - within : within;
     const auto x = static_cast<std::int64_t>((std::uint64_t{a} * kHalfPiQ32) >> 32);
-    const std::int64_t s = mirrored ? cosKernel(x) : sinKernel(x);
-    const std::int64_t c = mirrored ? sinKernel(x) : cosKernel(x);
-    switch (quadrant) {
-        case 0: return s;
-        case 1: return c;
-        case 2: return -s;
-        default: return -c;
-    }
+    // Quadrants 1 and 3 take the cosine of the angle within the quadrant, mirroring swaps again.
+    const bool useCosine = ((quadrant & 1u) != 0) != mirrored;
+    const std::int64_t v = useCosine ? cosKernel(x) : sinKernel(x);
+    return quadrant >= 2 ? -v : v;
 }
 
 std::int64_t cosQ30(std::uint32_t phase) { return sinQ30(phase + kQuarterTurn); }

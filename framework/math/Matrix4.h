@@ -26,11 +26,18 @@ struct Matrix4 {
     // into either operand.
     static constexpr Matrix4 multiply(const Matrix4& a, const Matrix4& b) {
         Matrix4 r;
+        // Unrolled with the row of a held in registers: this sits in the skinning and
+        // hierarchy loops.
+#pragma GCC unroll 4
         for (int i = 0; i < 4; ++i) {
+            const std::int64_t a0 = a.m[4 * i].raw, a1 = a.m[4 * i + 1].raw;
+            const std::int64_t a2 = a.m[4 * i + 2].raw, a3 = a.m[4 * i + 3].raw;
+#pragma GCC unroll 4
             for (int j = 0; j < 4; ++j) {
-                std::uint32_t sum = 0;
-                for (int k = 0; k < 4; ++k)
-                    sum += static_cast<std::uint32_t>((a.m[4 * i + k] * b.m[4 * k + j]).raw);
+                const std::uint32_t sum = static_cast<std::uint32_t>((a0 * b.m[j].raw) >> 16) +
+                                          static_cast<std::uint32_t>((a1 * b.m[4 + j].raw) >> 16) +
+                                          static_cast<std::uint32_t>((a2 * b.m[8 + j].raw) >> 16) +
+                                          static_cast<std::uint32_t>((a3 * b.m[12 + j].raw) >> 16);
                 r.m[4 * i + j].raw = static_cast<std::int32_t>(sum);
             }
         }

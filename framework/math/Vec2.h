@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "framework/math/Fixed.h"
 #include "framework/math/Normalize.h"
 
@@ -13,10 +15,8 @@ struct Vec2 {
     // In place, without division: the largest component is prescaled into [1.0, 2.0), then the
     // length is brought to 1.0 by 16 halving steps. A zero vector stays zero.
     constexpr void normalize() {
-        Fixed c[2] = {x, y};
-        normalize_detail::normalize(c, 2);
-        x = c[0];
-        y = c[1];
+        std::int32_t z = 0;
+        normalize_detail::normalize(x.raw, y.raw, z);
     }
 
     constexpr bool operator==(const Vec2&) const = default;

@@ -26,11 +26,7 @@ struct Vec3 {
     // In place, without division: prescale into [1.0, 2.0), then 16 halving steps on the
     // length. A zero vector stays zero. (3.0, 4.0, 0) becomes raw (39322, 52429, 0).
     constexpr void normalize() {
-        Fixed c[3] = {x, y, z};
-        normalize_detail::normalize(c, 3);
-        x = c[0];
-        y = c[1];
-        z = c[2];
+        normalize_detail::normalize(x.raw, y.raw, z.raw);
     }
 
     // v - 2 (v . n) n for a unit normal n: t = v . -n doubled with wrap-around, then n t + v.

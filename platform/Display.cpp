@@ -1,0 +1,381 @@
+#include "platform/Display.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/Device3D.h"
+#include "platform/EngineCore.h"
+#include "platform/EngineSetup.h"
+#include "platform/GlDevice3D.h"
+
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+namespace {
+
+struct FboFunctions {
+    PFNGLGENFRAMEBUFFERSOESPROC genFramebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSOESPROC deleteFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFEROESPROC bindFramebuffer = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DOESPROC framebufferTexture2D = nullptr;
+    PFNGLGENRENDERBUFFERSOESPROC genRenderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSOESPROC deleteRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFEROESPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEOESPROC renderbufferStorage = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFEROESPROC framebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSOESPROC checkFramebufferStatus = nullptr;
+
+    template <class F>
+    static bool load(F& out, const char* name) {
+        out = reinterpret_cast<F>(SDL_GL_GetProcAddress(name));
+        return out != nullptr;
+    }
+    bool loadAll() {
+        return load(genFramebuffers, "glGenFramebuffersOES") && load(deleteFramebuffers, "glDeleteFramebuffersOES") &&
+               load(bindFramebuffer, "glBindFramebufferOES") &&
+               load(framebufferTexture2D, "glFramebufferTexture2DOES") &&
+               load(genRenderbuffers, "glGenRenderbuffersOES") &&
+               load(deleteRenderbuffers, "glDeleteRenderbuffersOES") &&
+               load(bindRenderbuffer, "glBindRenderbufferOES") &&
+               load(renderbufferStorage, "glRenderbufferStorageOES") &&
+               load(framebufferRenderbuffer, "glFramebufferRenderbufferOES") &&
+               load(checkFramebufferStatus, "glCheckFramebufferStatusOES");
+    }
+};
+
+struct ScreenshotRequest {
+    std::uint32_t frame;
+    std::string path;
+};
+
+// Requests live outside the display's state: they are made before it opens.
+std::vector<ScreenshotRequest>& screenshots() {
+    static std::vector<ScreenshotRequest> s_requests;
+    return s_requests;
+}
+std::uint32_t s_screenshotFailures = 0;
+
+void frameEndHook(std::uint32_t frame, void*) {
+    for (const ScreenshotRequest& r : screenshots())
+        if (r.frame == frame && !Display::saveScreenshot(r.path.c_str())) ++s_screenshotFailures;
+}
+
+struct DisplayState {
+    bool open = false;
+    DisplayOptions options;
+    bool fullscreen = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    FboFunctions fbo;
+    GLuint framebuffer = 0;
+    GLuint colourTexture = 0;
+    GLuint depthBuffer = 0;
+    GlDevice3D* device = nullptr;
+    std::uint32_t presents = 0;
+    std::vector<SDL_GameController*> controllers;
+};
+
+DisplayState& state() {
+    static DisplayState s_state;
+    return s_state;
+}
+
+bool probeOpen() { return Display::isOpen(); }
+
+bool hasExtension(const char* name) {
+    const char* all = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (all == nullptr) return false;
+    const std::string list = std::string(" ") + all + " ";
+    return list.find(std::string(" ") + name + " ") != std::string::npos;
+}
+
+bool makeFramebuffer(DisplayState& s) {
+    if (!hasExtension("GL_OES_framebuffer_object") || !s.fbo.loadAll()) return false;
+    glGenTextures(1, &s.colourTexture);
+    glBindTexture(GL_TEXTURE_2D, s.colourTexture);
+    // Nearest: the window shows the picture at whole multiples, pixel for pixel.
+    glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // RGB 565 as the handheld's screen.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, Display::kWidth, Display::kHeight, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                 nullptr);
+    s.fbo.genRenderbuffers(1, &s.depthBuffer);
+    s.fbo.bindRenderbuffer(GL_RENDERBUFFER_OES, s.depthBuffer);
+    s.fbo.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, Display::kWidth, Display::kHeight);
+    s.fbo.genFramebuffers(1, &s.framebuffer);
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.framebuffer);
+    s.fbo.framebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, s.colourTexture, 0);
+    s.fbo.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, s.depthBuffer);
+    if (s.fbo.checkFramebufferStatus(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) return false;
+    // The picture starts black, as a screen that was just switched on.
+    glViewport(0, 0, Display::kWidth, Display::kHeight);
+    glClearColorx(0, 0, 0, 0x10000);
+    glClearDepthx(0x10000);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
+}
+
+// Shows the framebuffer in the window at the largest whole scale that fits, centred.
+void presentToWindow(DisplayState& s) {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(s.window, &w, &h);
+    int scale = std::min(w / Display::kWidth, h / Display::kHeight);
+    if (scale < 1) scale = 1;
+    const int pw = Display::kWidth * scale, ph = Display::kHeight * scale;
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColorx(0, 0, 0, 0x10000);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport((w - pw) / 2, (h - ph) / 2, pw, ph);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, s.colourTexture);
+    glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    static const GLfixed corners[8] = {-0x10000, -0x10000, 0x10000, -0x10000, 0x10000, 0x10000, -0x10000, 0x10000};
+    static const GLfixed coords[8] = {0, 0, 0x10000, 0, 0x10000, 0x10000, 0, 0x10000};
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FIXED, 0, corners);
+    glTexCoordPointer(2, GL_FIXED, 0, coords);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    SDL_GL_SwapWindow(s.window);
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.framebuffer);
+}
+
+void presentHook(void*) {
+    DisplayState& s = state();
+    if (!s.open) return;
+    ++s.presents;
+    // Headless runs keep the picture in the framebuffer, where screenshots read it.
+    if (!s.options.headless) presentToWindow(s);
+}
+
+// The device's keys on the keyboard: the Windows virtual-key number and the control code.
+bool mapKey(SDL_Keycode key, KeyRecord& out) {
+    struct Entry {
+        SDL_Keycode key;
+        std::int32_t virtualKey;
+        ControlCode code;
+    };
+    static const Entry kKeys[] = {
+        {SDLK_UP, 38, kControlUp},         {SDLK_DOWN, 40, kControlDown},     {SDLK_LEFT, 37, kControlLeft},
+        {SDLK_RIGHT, 39, kControlRight},   {SDLK_RETURN, 13, kControlReturn}, {SDLK_KP_ENTER, 13, kControlReturn},
+        {SDLK_LSHIFT, 16, kControlShift},  {SDLK_RSHIFT, 16, kControlShift},  {SDLK_LCTRL, 17, kControlCtrl},
+        {SDLK_RCTRL, 17, kControlCtrl},    {SDLK_ESCAPE, 27, kControlEscape}, {SDLK_TAB, 9, kControlTab},
+        {SDLK_SPACE, 32, kControlSpace},
+        // Buttons 1 to 4 of the game's default keys, reachable with one hand.
+        {SDLK_z, 'Z', kControlReturn},     {SDLK_x, 'X', kControlShift},      {SDLK_a, 'A', kControlCtrl},
+        {SDLK_s, 'S', kControlEscape},
+        {SDLK_F1, kVirtualKeyF1, kControlF1}, {SDLK_F2, 113, kControlVolume}, {SDLK_F3, 114, kControlBacklight},
+        {SDLK_F4, 115, kControlHome},
+    };
+    for (const Entry& e : kKeys) {
+        if (e.key == key) {
+            out = KeyRecord{e.virtualKey, e.code};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool mapButton(std::uint8_t button, KeyRecord& out) {
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: out = KeyRecord{38, kControlUp}; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out = KeyRecord{40, kControlDown}; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out = KeyRecord{37, kControlLeft}; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out = KeyRecord{39, kControlRight}; return true;
+    case SDL_CONTROLLER_BUTTON_A: out = KeyRecord{13, kControlReturn}; return true;
+    case SDL_CONTROLLER_BUTTON_B: out = KeyRecord{16, kControlShift}; return true;
+    case SDL_CONTROLLER_BUTTON_X: out = KeyRecord{17, kControlCtrl}; return true;
+    case SDL_CONTROLLER_BUTTON_Y: out = KeyRecord{27, kControlEscape}; return true;
+    case SDL_CONTROLLER_BUTTON_START: out = KeyRecord{kVirtualKeyF1, kControlF1}; return true;
+    case SDL_CONTROLLER_BUTTON_GUIDE: out = KeyRecord{115, kControlHome}; return true;
+    default: return false;
+    }
+}
+
+void closeControllers(DisplayState& s) {
+    for (SDL_GameController* c : s.controllers) SDL_GameControllerClose(c);
+    s.controllers.clear();
+}
+
+}  // namespace
+
+namespace Display {
+
+bool open(const DisplayOptions& options) {
+    close();
+    // Until a display is open the GL device and the 2D layer cannot work.
+    EngineSetup::setProbe(EngineSetup::Module::GlDevice, probeOpen);
+    EngineSetup::setProbe(EngineSetup::Module::Graphics2D, probeOpen);
+
+    DisplayState& s = state();
+    s.options = options;
+    if (s.options.scale < 1) s.options.scale = 1;
+    if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const Uint32 subsystems = SDL_INIT_VIDEO | (options.headless ? 0u : SDL_INIT_GAMECONTROLLER);
+    if (SDL_InitSubSystem(subsystems) != 0) return false;
+    // Loaded once for the process, so that the driver outlives every window (see close).
+    static const bool s_glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
+    if (!s_glLoaded) return false;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 6);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    s.fullscreen = options.fullscreen && !options.headless;
+    Uint32 windowFlags = SDL_WINDOW_OPENGL | (options.headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE);
+    if (s.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s.window = SDL_CreateWindow("Rallux", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * s.options.scale,
+                                kHeight * s.options.scale, windowFlags);
+    if (s.window != nullptr) s.context = SDL_GL_CreateContext(s.window);
+    if (s.context == nullptr || SDL_GL_MakeCurrent(s.window, s.context) != 0 || !makeFramebuffer(s)) {
+        s.open = true;   // so that close tears down what was made
+        close();
+        return false;
+    }
+    if (!options.headless) SDL_GL_SetSwapInterval(1);
+    s.device = new (std::nothrow) GlDevice3D;
+    if (s.device == nullptr) {
+        s.open = true;
+        close();
+        return false;
+    }
+    Device3D::setCurrent(s.device);
+    s.presents = 0;
+    s.open = true;
+    EngineCore::setPresentHook(presentHook, nullptr);
+    EngineCore::setFrameEndHook(frameEndHook, nullptr);
+    return true;
+}
+
+void close() {
+    DisplayState& s = state();
+    if (!s.open) return;
+    EngineCore::setPresentHook(nullptr, nullptr);
+    EngineCore::setFrameEndHook(nullptr, nullptr);
+    if (Device3D::current() == s.device) Device3D::setCurrent(nullptr);
+    delete s.device;   // needs the context: its textures are deleted here
+    s.device = nullptr;
+    closeControllers(s);
+    if (s.context != nullptr) {
+        if (s.framebuffer != 0) s.fbo.deleteFramebuffers(1, &s.framebuffer);
+        if (s.depthBuffer != 0) s.fbo.deleteRenderbuffers(1, &s.depthBuffer);
+        if (s.colourTexture != 0) glDeleteTextures(1, &s.colourTexture);
+        SDL_GL_MakeCurrent(s.window, nullptr);
+        SDL_GL_DeleteContext(s.context);
+    }
+    if (s.window != nullptr) SDL_DestroyWindow(s.window);
+    // SDL's video stays initialised (and the GL driver loaded) until the process ends: a
+    // driver unloaded and loaded again for every display costs time and hides where its own
+    // allocations came from.
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    s = DisplayState{};
+}
+
+bool isOpen() { return state().open; }
+
+void pumpEvents() {
+    DisplayState& s = state();
+    if (!s.open) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        KeyRecord key;
+        switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat != 0) break;   // no auto-repeat reaches the game
+            if (e.key.keysym.sym == SDLK_F11) {
+                if (e.type == SDL_KEYDOWN) {
+                    s.fullscreen = !s.fullscreen;
+                    SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                }
+                break;
+            }
+            if (mapKey(e.key.keysym.sym, key)) EngineCore::postKey(key, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (mapButton(e.cbutton.button, key)) EngineCore::postKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) s.controllers.push_back(c);
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) EngineCore::postEvent(1, 0, nullptr, 0);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) EngineCore::postEvent(2, 0, nullptr, 0);
+            break;
+        case SDL_QUIT: EngineCore::postEvent(4, 0, nullptr, 0); break;
+        default: break;
+        }
+    }
+}
+
+bool readPixels(std::uint32_t* out) {
+    DisplayState& s = state();
+    if (!s.open || out == nullptr) return false;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4u);
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (int y = 0; y < kHeight; ++y) {
+        const std::uint8_t* row = &rgba[static_cast<std::size_t>(kHeight - 1 - y) * kWidth * 4u];   // GL's rows go up
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint8_t* p = row + x * 4;
+            out[y * kWidth + x] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        }
+    }
+    return true;
+}
+
+bool saveScreenshot(const char* path) {
+    if (path == nullptr) return false;
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(kWidth) * kHeight);
+    if (!readPixels(argb.data())) return false;
+    // The framebuffer has no alpha worth keeping: the picture is opaque.
+    for (std::uint32_t& p : argb) p |= 0xFF000000u;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), kWidth, kHeight, 32, kWidth * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return false;
+    const bool ok = IMG_SavePNG(surface, path) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+void addScreenshot(std::uint32_t frame, const char* path) {
+    if (path != nullptr) screenshots().push_back(ScreenshotRequest{frame, path});
+}
+std::uint32_t screenshotFailures() { return s_screenshotFailures; }
+void clearScreenshots() {
+    screenshots().clear();
+    s_screenshotFailures = 0;
+}
+
+std::uint32_t presentCount() { return state().presents; }
+
+}  // namespace Display

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+// The program's picture: an SDL window (or SDL's offscreen driver when headless) with an
+// OpenGL ES 1.1 context, and the one persistent 320 x 240 framebuffer object every drawing
+// goes to. The 3D device drawing into it is installed as Device3D::current() while the
+// display is open.
+//
+// Presenting: Device3D::requestSwap asks the engine for a present; at the end of that engine
+// frame the framebuffer is shown, integer-scaled and centred in the window. A frame that
+// draws nothing leaves the last picture on the display.
+struct DisplayOptions {
+    bool headless = false;     // SDL's offscreen video driver: no display needed
+    std::int32_t scale = 3;    // window size as a multiple of 320 x 240 (1 when below 1)
+    bool fullscreen = false;   // desktop-sized; F11 toggles in a window
+};
+
+namespace Display {
+
+inline constexpr std::int32_t kWidth = 320;    // pixels of the framebuffer
+inline constexpr std::int32_t kHeight = 240;
+
+// Opens the window, the GL ES 1.1 context (RGB 565, 16-bit depth asked for), the framebuffer
+// and the 3D device; installs the engine's present hook and the probes of the GL device and
+// the 2D layer. Returns false (and leaves nothing open) when SDL, the window, the context or
+// the framebuffer cannot be made; an open display is closed first.
+bool open(const DisplayOptions& options);
+// Closes everything open made. Device textures still alive become empty (their GL names are
+// gone with the context). Safe when nothing is open.
+void close();
+bool isOpen();
+
+// Takes SDL's pending events: keys and controller buttons go to the engine's key queue (no
+// auto-repeat), focus lost and back become device events 1 and 2, closing the window event 4.
+// F11 toggles fullscreen. Does nothing when the display is not open.
+void pumpEvents();
+
+// Copies the framebuffer into out (kWidth x kHeight words 0xAARRGGBB, top row first).
+// Returns false when the display is not open.
+bool readPixels(std::uint32_t* out);
+// Writes the framebuffer as a PNG file. Returns false when the display is not open or the
+// file cannot be written.
+bool saveScreenshot(const char* path);
+
+// Asks for the framebuffer as it is at the end of engine frame (0 first) to be written to path
+// as PNG (repeatable; several files for one frame are all written). Kept across open/close.
+void addScreenshot(std::uint32_t frame, const char* path);
+// How many requested screenshots could not be written (no display, or a file error).
+std::uint32_t screenshotFailures();
+// Forgets the screenshot requests and failures.
+void clearScreenshots();
+
+// How many presents reached the window since open (headless runs count them too).
+std::uint32_t presentCount();
+
+}  // namespace Display

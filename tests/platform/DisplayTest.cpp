@@ -1,0 +1,109 @@
+#include "platform/Display.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/Device3D.h"
+#include "platform/EngineCore.h"
+#include "platform/EngineSetup.h"
+
+namespace {
+
+class DisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EngineCore::reset();
+        DisplayOptions options;
+        options.headless = true;
+        ASSERT_TRUE(Display::open(options));
+        device = Device3D::current();
+        ASSERT_NE(device, nullptr);
+    }
+    void TearDown() override {
+        Display::close();
+        Display::clearScreenshots();
+        EngineCore::reset();
+    }
+    std::uint32_t pixelAt(int x, int y) {
+        std::vector<std::uint32_t> pixels(320 * 240);
+        EXPECT_TRUE(Display::readPixels(pixels.data()));
+        return pixels[static_cast<std::size_t>(y * 320 + x)] & 0xFFFFFFu;
+    }
+    Device3D* device = nullptr;
+};
+
+// Frames run through the engine: the renderer draws on its own frames only.
+struct ClearRenderer final : FrameRenderer {
+    Device3D* device = nullptr;
+    bool draw = true;
+    std::uint32_t colour = 0;
+    void render() override {
+        if (!draw) return;
+        device->clear(colour, kFixedOne, kClearColour | kClearDepth);
+        device->requestSwap(nullptr);
+    }
+};
+
+TEST_F(DisplayTest, ClearFillsTheFramebufferAndAnUndrawnFrameKeepsThePicture) {
+    ClearRenderer renderer;
+    renderer.device = device;
+    renderer.colour = 0xFFFF0000;
+    EngineCore::addRenderer(&renderer, 0);
+    EngineCore::runFrame();
+    EXPECT_EQ(Display::presentCount(), 1u);
+    EXPECT_EQ(pixelAt(0, 0), 0xFF0000u);
+    EXPECT_EQ(pixelAt(319, 239), 0xFF0000u);
+
+    renderer.draw = false;
+    EngineCore::runFrame();
+    EXPECT_EQ(Display::presentCount(), 1u);   // nothing asked for a present
+    EXPECT_EQ(pixelAt(160, 120), 0xFF0000u);
+    EngineCore::removeRenderer(&renderer);
+}
+
+TEST_F(DisplayTest, ClearStaysInsideTheViewportCountedFromTheTop) {
+    device->clear(0xFF000000, kFixedOne, kClearColour);
+    device->setViewport(0, 0, 320, 60, kFixedOne, Fixed::fromInt(100));
+    device->clear(0xFF00FF00, kFixedOne, kClearColour);
+    EXPECT_EQ(pixelAt(10, 10), 0x00FF00u);     // top strip
+    EXPECT_EQ(pixelAt(10, 200), 0x000000u);    // the rest untouched
+}
+
+TEST_F(DisplayTest, ScreenshotOfAFrameIsWrittenAtTheFramebufferSize) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "rallux_display_shot.png";
+    std::filesystem::remove(file);
+    ClearRenderer renderer;
+    renderer.device = device;
+    renderer.colour = 0xFF0000FF;
+    EngineCore::addRenderer(&renderer, 0);
+    Display::addScreenshot(1, file.c_str());
+    EngineCore::runFrame();
+    EXPECT_FALSE(std::filesystem::exists(file));   // frame 0: not yet
+    EngineCore::runFrame();
+    EngineCore::removeRenderer(&renderer);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    // PNG header: width and height as big-endian words at bytes 16 and 20.
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char header[24] = {};
+    EXPECT_EQ(std::fread(header, 1, sizeof header, f), sizeof header);
+    std::fclose(f);
+    EXPECT_EQ((header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19]), 320);
+    EXPECT_EQ((header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23]), 240);
+    EXPECT_EQ(Display::screenshotFailures(), 0u);
+    std::filesystem::remove(file);
+}
+
+TEST_F(DisplayTest, ProbesFollowTheDisplay) {
+    EXPECT_TRUE(EngineSetup::useGlDevice(0));
+    Display::close();
+    EXPECT_EQ(Device3D::current(), nullptr);
+    EngineSetup::reset();
+    EXPECT_FALSE(EngineSetup::useGlDevice(0));
+    EXPECT_FALSE(Display::readPixels(nullptr));
+}
+
+}  // namespace
