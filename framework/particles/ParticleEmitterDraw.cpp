@@ -5,8 +5,11 @@
 #include "framework/core/RenderPresets.h"
 #include "framework/particles/ParticleArt.h"
 #include "framework/particles/ParticleDef.h"
+#include "platform/Billboard.h"
 #include "platform/Device3D.h"
+#include "platform/DeviceTexture.h"
 #include "platform/EngineHeap.h"
+#include "platform/FixedMath.h"
 #include "platform/Sprite2D.h"
 #include "platform/VertexBuffer.h"
 
@@ -146,5 +149,19 @@ void ParticleEmitter::drawSprite(const Particle& p, Sprite2D* sprite) const {
     sprite->draw();
 }
 
-// TODO(issue 3): the camera-facing quad, once the platform's Billboard::draw exists.
-void ParticleEmitter::drawQuad(Device3D*, const Particle&, Fixed, QuadTexture&) const {}
+void ParticleEmitter::drawQuad(Device3D* device, const Particle& p, Fixed sizeScale, QuadTexture& quad) const {
+    if (p.state != quad.state) {
+        quad.state = p.state;
+        NamedResource* art = picture(p.state);
+        quad.texture = m_art != nullptr && art != nullptr ? m_art->deviceTexture(art) : nullptr;
+        DeviceTexture::info(quad.texture, quad.width, quad.height);
+        if (quad.texture != nullptr) device->setTexture(quad.texture);
+    }
+    if (quad.texture == nullptr) return;   // a texture that did not load
+    const ParticleLook look = particleLook(*m_definition, p);
+    const Fixed width = Fixed::fromInt(quad.width) * look.scaleX * sizeScale;
+    const Fixed height = Fixed::fromInt(quad.height) * look.scaleY * sizeScale;
+    const std::uint32_t colour = std::uint32_t{look.alpha} << 24 | rgb(look);
+    Billboard::draw(device, p.position, width, height, FixedMath::matrixRotationZ(p.spinAngle), Vec2{},
+                    Vec2{kFixedOne, kFixedOne}, colour, m_vertexBuffer);
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/VertexBuffer.h"
+#include "platform/DeviceTexture.h"
+#include "platform/FixedMath.h"
 #include "platform/Sprite2D.h"
 #include "platform/Surface.h"
 #include "testing/RecordingDevice3D.h"
@@ -259,6 +261,129 @@ TEST_F(ParticleSpriteTest, NothingToDrawWithoutDeviceOrWhenIdle) {
     e.update(Vec3{});
     EXPECT_FALSE(e.draw(nullptr, kFixedOne));
     EXPECT_TRUE(spriteDraws().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// 3D particles on the recording device, with device textures made from plain surfaces.
+class ParticleQuadTest : public ParticleTest {
+protected:
+    DeviceTexture* makeTexture(int width, int height) {
+        Surface* surface = Surface::create(width, height, 0);
+        DeviceTexture* texture = device.textureFromSurface(surface, 0);
+        delete surface;
+        EXPECT_NE(texture, nullptr);
+        m_textures.push_back(texture);
+        return texture;
+    }
+    void TearDown() override {
+        for (DeviceTexture* t : m_textures) DeviceTexture::destroy(t);
+        ParticleTest::TearDown();
+    }
+    std::vector<const RecordingDevice3D::Event*> draws() const { return device.ofKind(RecordingDevice3D::Kind::Draw); }
+
+    RecordingDevice3D device;
+
+private:
+    std::vector<DeviceTexture*> m_textures;
+};
+
+Vec3 centreOf(const RecordingDevice3D::Event& draw) {
+    Vec3 sum;
+    for (const Vec3& p : draw.positions) sum = sum + p;
+    return Vec3{sum.x.divInt(4), sum.y.divInt(4), sum.z.divInt(4)};
+}
+
+TEST_F(ParticleQuadTest, QuadsFaceTheCameraAtTheTexturesSizeTimesScale) {
+    art.textures = {{"spark.png", makeTexture(8, 4)}};
+    NxpData d = ParticleTest::still();
+    d.emissionSteps = 1;
+    d.startScale[0] = d.endScale[0] = 1.5f;
+    d.startScale[1] = d.endScale[1] = 0.5f;
+    d.colourStart[0] = d.colourEnd[0] = 1.0f;
+    d.colourStart[1] = d.colourEnd[1] = 0.5f;
+    d.colourStart[2] = d.colourEnd[2] = 0.0f;
+    d.lifeSteps = 4;
+    ParticleEmitter e;
+    ASSERT_TRUE(e.start(&resources, &define(d), 0, 0, &art));
+    const Vec3 at{fx(1), fx(2), fx(3)};
+    ASSERT_TRUE(e.trigger(at));
+    ASSERT_TRUE(e.update(at));
+
+    // A camera turned about y: the quad spans its right and up axes, whatever they are.
+    const Matrix4 view = FixedMath::matrixRotationY(fx(0.7));
+    device.setMatrix(kMatrixView, view);
+    const Vec3 right{view.m[0], view.m[4], view.m[8]};
+    const Vec3 up{view.m[1], view.m[5], view.m[9]};
+    ParticleEmitter::beginDraw(&device);
+    ASSERT_TRUE(e.draw(&device, fx(2)));
+    ParticleEmitter::endDraw(&device);
+
+    const auto quads = draws();
+    ASSERT_EQ(quads.size(), 1u);
+    const RecordingDevice3D::Event& q = *quads[0];
+    ASSERT_EQ(q.positions.size(), 4u);
+    EXPECT_TRUE(near3(centreOf(q), 1, 2, 3, 0.001));
+    // 8 x 1.5 x 2 = 24 wide, 4 x 0.5 x 2 = 4 high: the top left corner is 12 left, 2 up.
+    const Vec3 corner = q.positions[0] - centreOf(q);
+    const Vec3 want = right.scale(fx(-12)) + up.scale(fx(2));
+    EXPECT_TRUE(near3(corner, dbl(want.x), dbl(want.y), dbl(want.z), 0.01));
+    EXPECT_EQ(q.colours[0], 0xBFFF7F00u) << "alpha 191 after the birth update, then red, green, blue";
+    EXPECT_EQ(q.texCoords[0], Vec2{});
+    EXPECT_EQ(q.texCoords[2], (Vec2{kFixedOne, kFixedOne}));
+    EXPECT_EQ(q.states[RenderState::kCulling], 16);
+}
+
+TEST_F(ParticleQuadTest, SpinTurnsTheQuadInItsPlane) {
+    art.textures = {{"spark.png", makeTexture(4, 4)}};
+    NxpData d = ParticleTest::still();
+    d.emissionSteps = 1;
+    d.spinRate = 3.14159265f;   // half a turn in the birth update
+    ParticleEmitter e;
+    ASSERT_TRUE(e.start(&resources, &define(d), 0, 0, &art));
+    ASSERT_TRUE(e.trigger(Vec3{}));
+    e.update(Vec3{});
+    ASSERT_TRUE(e.draw(&device, kFixedOne));
+    const auto quads = draws();
+    ASSERT_EQ(quads.size(), 1u);
+    // Unturned, the top left corner is at (-2, 2); half a turn puts it at (2, -2).
+    EXPECT_TRUE(near3(quads[0]->positions[0], 2, -2, 0, 0.01));
+}
+
+TEST_F(ParticleQuadTest, TextureIsSetOnlyWhenItChangesAndMissingOnesAreSkipped) {
+    DeviceTexture* a = makeTexture(2, 2);
+    DeviceTexture* b = makeTexture(4, 4);
+    art.textures = {{"a.png", a}, {"b.png", b}};   // "none.png" has no device texture
+    NxpData d = ParticleTest::still();
+    d.period = 1;
+    d.textureNames = {"a.png", "b.png", "none.png"};
+    ParticleEmitter e;
+    ASSERT_TRUE(e.start(&resources, &define(d), 0, 0, &art));
+    EXPECT_EQ(art.madeAs2D, (std::vector<bool>{false, false, false}));
+    ASSERT_TRUE(e.trigger(Vec3{}));
+    for (int i = 0; i < 30; ++i) e.update(Vec3{});
+
+    device.clearEvents();
+    ASSERT_TRUE(e.draw(&device, kFixedOne));
+    std::vector<const DeviceTexture*> wantSet;
+    std::vector<const DeviceTexture*> wantDrawn;
+    std::int32_t last = -1;
+    for (std::int32_t slot = e.oldestSlot(); slot != e.nextSlot(); slot = (slot + 1) % e.ringSize()) {
+        const std::uint8_t state = e.particle(slot)->state;
+        const DeviceTexture* t = state == 0 ? a : state == 1 ? b : nullptr;
+        if (state != last && t != nullptr) wantSet.push_back(t);
+        last = state;
+        if (t != nullptr) wantDrawn.push_back(t);
+    }
+    std::vector<const DeviceTexture*> set;
+    for (const auto* ev : device.ofKind(RecordingDevice3D::Kind::Texture)) set.push_back(static_cast<const DeviceTexture*>(ev->object));
+    std::vector<const DeviceTexture*> drawn;
+    for (const auto* ev : draws()) drawn.push_back(ev->texture);
+    EXPECT_EQ(set, wantSet);
+    EXPECT_EQ(drawn, wantDrawn);
+    EXPECT_LT(drawn.size(), static_cast<std::size_t>(e.liveCount())) << "some particles had no texture";
 }
 
 }  // namespace
