@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "app/Script.h"
 #include "game/app/GameApp.h"
+#include "platform/AudioOutput.h"
 #include "platform/Display.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineMain.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     FileSystem::setDataFolder(dataDir);
     FileSystem::setSaveFolder(saveDir);
     Platform::reset();
+    options.headless ? AudioOutput::useNull() : AudioOutput::useDevice();
     if (options.headless)
         EngineCore::setClockMode(EngineCore::ClockMode::Virtual, options.msPerFrame);
     else

@@ -19,7 +19,7 @@ void checkLeaves(const ConstantsIndex& index, const ConstantsNode& node) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzDataFolder().write(ConstantsFile::kFileName, data, size);
+    const FuzzInputFile input(ConstantsFile::kFileName, data, size);
     GameConstants constants;
     constants.load();
     checkLeaves(constants.index(), constants.root());

@@ -8,7 +8,7 @@
 #include "platform/FileStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzDataFolder().write("names.bin", data, size);
+    const FuzzInputFile input("names.bin", data, size);
     FileStream* stream = FileStream::open("names.bin", "rb", kSourceAny);
     if (stream == nullptr) return 0;
     ShortString previous;

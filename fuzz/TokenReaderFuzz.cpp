@@ -7,7 +7,7 @@
 #include "framework/core/TokenReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzDataFolder().write("list.txt", data, size);
+    const FuzzInputFile input("list.txt", data, size);
     TokenReader reader;
     if (!reader.open("list.txt")) return 0;
     char small[8];

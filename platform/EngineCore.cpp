@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/AudioOutput.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -252,6 +253,9 @@ void EngineCore::runFrame() {
     }
     if (e.presentRequested && !presentsItself && e.present != nullptr) e.present(e.presentContext);
     e.presentRequested = false;
+    // The frame's sound is mixed after its game logic, so a play and the volume set right
+    // after it are heard together.
+    AudioOutput::endFrame();
     if (e.frameEnd != nullptr) e.frameEnd(e.frames, e.frameEndContext);
     ++e.frames;
 }

@@ -32,7 +32,9 @@ bool ResourceManager::shutdown() {
 bool ResourceManager::purge() {
     if (!m_initialised) return true;
     m_indices->clear();
-    for (auto it = m_resources->begin(); !it.atEnd();) {
+    // The walk starts afresh after each deletion: a resource's destructor may give back other
+    // resources of this manager (a sprite its texture), removing entries the walk would visit.
+    for (auto it = m_resources->begin(); !it.atEnd(); it = m_resources->begin()) {
         NamedResource* resource = it.value();
         m_resources->remove(it);
         heapDelete(resource);

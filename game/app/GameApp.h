@@ -57,12 +57,9 @@ private:
     InputMultiplexer m_input;
     Screen* m_screen = nullptr;   // owned; null while a switch has no screen
     bool m_paused = false;
-    std::int32_t m_pauseReason = 0;
     bool m_cardPresent = true;
     std::uint32_t m_keepAwakeDueMs = 0xffffffffu;   // all ones: due at once
     std::uint32_t m_lastVolume = 0;
-    std::uint32_t m_iconEndMs = 0;
-    bool m_iconShown = false;   // the speaker icon is not drawn until a mute toggle
     const ScreenTable* m_table;
 
     static inline std::uint64_t s_logicSteps = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/FixedMath.h"
 #include "platform/VertexBuffer.h"
 #include "testing/RecordingDevice3D.h"
@@ -34,13 +36,14 @@ TEST(BillboardTest, QuadFacesTheViewAndTurnsAboutItsCentre) {
     EXPECT_EQ(draw->colours[3], 0x80FF0000u);
     EXPECT_EQ(device.indexBuffer(), nullptr);
 
+    const std::vector<Vec3> upright = draw->positions;   // events move as more are recorded
     // A half turn swaps the corners about the centre.
     ASSERT_TRUE(Billboard::draw(&device, centre, Fixed::fromInt(2), Fixed::fromInt(4),
                                 FixedMath::matrixRotationZ(Fixed::fromRaw(205887)), Vec2{}, Vec2{kFixedOne, kFixedOne},
                                 0xFFFFFFFFu, &buffer));
     const RecordingDevice3D::Event* turned = device.last(RecordingDevice3D::Kind::Draw);
-    EXPECT_NEAR(turned->positions[0].y.raw, draw->positions[2].y.raw, 8);
-    EXPECT_NEAR(turned->positions[0].x.raw, draw->positions[2].x.raw, 8);
+    EXPECT_NEAR(turned->positions[0].y.raw, upright[2].y.raw, 8);
+    EXPECT_NEAR(turned->positions[0].x.raw, upright[2].x.raw, 8);
 
     EXPECT_FALSE(Billboard::draw(nullptr, centre, kFixedOne, kFixedOne, Matrix4::identity(), Vec2{}, Vec2{}, 0, &buffer));
     EXPECT_FALSE(Billboard::draw(&device, centre, kFixedOne, kFixedOne, Matrix4::identity(), Vec2{}, Vec2{}, 0, nullptr));

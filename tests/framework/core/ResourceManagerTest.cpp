@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "CoreTestSupport.h"
 #include "framework/core/NamedResource.h"
 
@@ -15,6 +18,17 @@ public:
 
 private:
     int* m_deletions;
+};
+
+// Gives back another resource of its manager when deleted, as a sprite gives back its texture.
+class DependentResource final : public NamedResource {
+public:
+    DependentResource(ResourceManager* manager, std::string dependency) : m_manager(manager), m_dependency(std::move(dependency)) {}
+    ~DependentResource() override { m_manager->release(m_dependency.c_str()); }
+
+private:
+    ResourceManager* m_manager;
+    std::string m_dependency;
 };
 
 class ResourceManagerTest : public ::testing::Test {
@@ -111,6 +125,29 @@ TEST_F(ResourceManagerTest, PurgeDeletesEvenCountedResourcesAndEmptiesTheIndices
     std::int32_t index = -7;
     EXPECT_FALSE(m_manager.lookupIndex("node", index));
     EXPECT_TRUE(m_manager.isInitialised());
+}
+
+TEST_F(ResourceManagerTest, PurgeCopesWithDestructorsThatReleaseOtherResources) {
+    // The sprite comes just before its texture in the walk, so deleting the sprite removes
+    // the very entry the walk would go to next.
+    const auto bucketOf = [](const std::string& name) { return StringHashMap<int>::bucketOf(StringKey(name.c_str())); };
+    const std::string texture = "ball.xft";
+    std::string sprite;
+    for (int i = 0; sprite.empty() && i < 1000; ++i) {
+        const std::string candidate = "sprite" + std::to_string(i);
+        if (bucketOf(candidate) < bucketOf(texture)) sprite = candidate;
+    }
+    ASSERT_FALSE(sprite.empty());
+    TrackedResource* t = make(texture.c_str());
+    ASSERT_TRUE(m_manager.add(t));
+    auto* s = heapNew<DependentResource>(&m_manager, texture);
+    ASSERT_NE(s, nullptr);
+    s->setName(sprite.c_str());
+    ASSERT_TRUE(m_manager.add(s));
+    m_manager.purge();
+    EXPECT_EQ(m_deletions, 1);
+    EXPECT_EQ(m_manager.find(texture.c_str()), nullptr);
+    EXPECT_EQ(m_manager.find(sprite.c_str()), nullptr);
 }
 
 TEST_F(ResourceManagerTest, IndexTable) {

@@ -1,0 +1,170 @@
+#include "platform/AudioOutput.h"
+
+#include <SDL.h>
+
+#include <new>
+
+#include "platform/AudioMixer.h"
+#include "platform/AudioSink.h"
+#include "platform/DeviceFiles.h"
+#include "platform/EngineCore.h"
+
+namespace {
+
+constexpr std::uint32_t kCaptureLimitSeconds = 60;
+// A clock step this large is a clock set backwards (tests do): start counting again.
+constexpr std::uint32_t kBackwardsStepMs = 0x80000000u;
+
+bool s_useDevice = false;
+bool s_capture = false;
+std::vector<std::int16_t> s_capturedMixer;
+std::vector<std::int16_t> s_capturedMusic;
+
+// Consumes audio at its rate on the engine clock. The fraction of a frame left over at each
+// call is carried, so the frames consumed up to any tick never drift from tick x rate / 1000.
+class NullSink final : public AudioSink {
+public:
+    NullSink(Stream stream, std::int32_t rate, std::int32_t channels)
+        : AudioSink(rate, channels), m_stream(stream), m_lastTickMs(EngineCore::tickMs()) {}
+
+    std::uint32_t framesWanted() override {
+        const std::uint32_t now = EngineCore::tickMs();
+        const std::uint32_t elapsedMs = now - m_lastTickMs;
+        m_lastTickMs = now;
+        if (m_paused || elapsedMs >= kBackwardsStepMs) return 0;
+        const std::uint64_t scaled = std::uint64_t{elapsedMs} * static_cast<std::uint32_t>(rate()) + m_remainder;
+        m_remainder = static_cast<std::uint32_t>(scaled % 1000);
+        m_due += scaled / 1000;
+        return m_due > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(m_due);
+    }
+
+    void submit(const std::int16_t* samples, std::uint32_t frames) override {
+        m_due = frames >= m_due ? 0 : m_due - frames;
+        m_played += frames;
+        if (!s_capture) return;
+        std::vector<std::int16_t>& out = m_stream == Stream::Mixer ? s_capturedMixer : s_capturedMusic;
+        const std::size_t limit = std::size_t{kCaptureLimitSeconds} * static_cast<std::size_t>(rate() * channels());
+        const std::size_t count = std::size_t{frames} * static_cast<std::size_t>(channels());
+        if (samples == nullptr || out.size() + count > limit) return;
+        out.insert(out.end(), samples, samples + count);
+    }
+
+    std::uint64_t framesPlayed() override { return m_played; }
+
+    void setPaused(bool paused) override {
+        if (paused && !m_paused) framesWanted();   // time up to the pause still counts
+        m_paused = paused;
+        m_lastTickMs = EngineCore::tickMs();       // time spent paused is not heard
+    }
+
+    bool isDevice() const override { return false; }
+
+private:
+    Stream m_stream;
+    std::uint32_t m_lastTickMs;
+    std::uint32_t m_remainder = 0;
+    std::uint64_t m_due = 0;
+    std::uint64_t m_played = 0;
+    bool m_paused = false;
+};
+
+// An SDL audio device fed through its queue. SDL converts our format to the hardware's.
+class DeviceSink final : public AudioSink {
+public:
+    DeviceSink(std::int32_t rate, std::int32_t channels, SDL_AudioDeviceID device, std::uint32_t aheadMs)
+        : AudioSink(rate, channels),
+          m_device(device),
+          m_aheadFrames(static_cast<std::uint32_t>(std::uint64_t{aheadMs} * static_cast<std::uint32_t>(rate) / 1000)) {}
+
+    ~DeviceSink() override {
+        SDL_CloseAudioDevice(m_device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    std::uint32_t framesWanted() override {
+        if (m_paused) return 0;
+        const std::uint32_t queued = queuedFrames();
+        return queued >= m_aheadFrames ? 0 : m_aheadFrames - queued;
+    }
+
+    void submit(const std::int16_t* samples, std::uint32_t frames) override {
+        if (samples == nullptr || frames == 0) return;
+        const std::uint32_t bytes = frames * bytesPerFrame();
+        if (SDL_QueueAudio(m_device, samples, bytes) == 0) m_submitted += frames;
+    }
+
+    std::uint64_t framesPlayed() override {
+        const std::uint64_t queued = queuedFrames();
+        return m_submitted > queued ? m_submitted - queued : 0;
+    }
+
+    void setPaused(bool paused) override {
+        m_paused = paused;
+        SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
+    }
+
+    bool isDevice() const override { return true; }
+
+private:
+    std::uint32_t bytesPerFrame() const { return 2u * static_cast<std::uint32_t>(channels()); }
+    std::uint32_t queuedFrames() const { return SDL_GetQueuedAudioSize(m_device) / bytesPerFrame(); }
+
+    SDL_AudioDeviceID m_device;
+    std::uint32_t m_aheadFrames;
+    std::uint64_t m_submitted = 0;
+    bool m_paused = false;
+};
+
+AudioSink* openDevice(std::int32_t rate, std::int32_t channels, std::uint32_t aheadMs) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = static_cast<Uint8>(channels);
+    want.samples = 512;
+    want.callback = nullptr;   // fed through SDL_QueueAudio
+    SDL_AudioSpec have{};
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    AudioSink* sink = new (std::nothrow) DeviceSink(rate, channels, device, aheadMs);
+    if (sink == nullptr) {
+        SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return sink;
+}
+
+}  // namespace
+
+AudioSink* AudioSink::open(Stream stream, std::int32_t rate, std::int32_t channels, std::uint32_t aheadMs) {
+    if (s_useDevice)
+        if (AudioSink* device = openDevice(rate, channels, aheadMs)) return device;
+    return new (std::nothrow) NullSink(stream, rate, channels);
+}
+
+namespace AudioOutput {
+
+void useNull() { s_useDevice = false; }
+void useDevice() { s_useDevice = true; }
+bool usesDevice() { return s_useDevice; }
+
+void endFrame() {
+    AudioMixer::update();
+    Platform::pumpDevices();
+}
+
+void setCapture(bool on) {
+    s_capture = on;
+    s_capturedMixer.clear();
+    s_capturedMusic.clear();
+}
+
+const std::vector<std::int16_t>& capturedMixer() { return s_capturedMixer; }
+const std::vector<std::int16_t>& capturedMusic() { return s_capturedMusic; }
+
+}  // namespace AudioOutput

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Where sound goes: the machine's audio device (through SDL), or the null output of headless
+// runs and tests, which plays nothing and consumes audio on the engine clock instead. The null
+// output is the default, so nothing needs a sound card unless the program asks for one.
+//
+// Both the mixer and the music stream of the decoder device feed an output of this kind. All
+// feeding happens on the main thread: the engine calls endFrame once per frame, and with the
+// null output every mixer or device call first catches up to EngineCore::tickMs, so a sample
+// of n frames at rate r stops playing exactly n x 1000 / r ms after it started.
+namespace AudioOutput {
+
+// The choice applies to outputs opened afterwards (AudioMixer::setFormat, the first play, the
+// decoder's first data); the program makes it before the engine starts.
+void useNull();
+// A device that cannot be opened (no sound card, no audio server) falls back to the null
+// output without failing: the game then runs silent.
+void useDevice();
+bool usesDevice();
+
+// Called by the engine at the end of every frame: tops up the device queues and, for the null
+// output, consumes the frame's time.
+void endFrame();
+
+// What the null outputs consumed, as interleaved signed 16-bit samples at each output's own
+// format, for tests. Capturing starts empty and keeps at most a minute of audio per stream.
+void setCapture(bool on);
+const std::vector<std::int16_t>& capturedMixer();
+const std::vector<std::int16_t>& capturedMusic();
+
+}  // namespace AudioOutput

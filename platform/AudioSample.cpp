@@ -1,0 +1,93 @@
+#include "platform/AudioSample.h"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/AudioMixer.h"
+#include "platform/EngineHeap.h"
+#include "platform/FileStream.h"
+
+namespace {
+
+// Sound effects are short; anything larger is not one of ours and is refused before SDL sees it.
+constexpr std::int64_t kMaxFileBytes = 16 * 1024 * 1024;
+constexpr int kMinRate = 1000;
+constexpr int kMaxRate = 192000;
+
+// The whole file, or false when it is missing, empty, too large or cannot be read.
+bool readWhole(const char* fileName, std::vector<unsigned char>& bytes) {
+    FileStream* stream = FileStream::open(fileName, "rb", kSourceAny);
+    if (stream == nullptr) return false;
+    bool ok = stream->seek(0, 2);
+    const std::int64_t size = ok ? stream->tell() : -1;
+    ok = ok && size > 0 && size <= kMaxFileBytes && stream->seek(0, 0);
+    if (ok) {
+        bytes.resize(static_cast<std::size_t>(size));
+        ok = stream->read(bytes.data(), 1, bytes.size()) == bytes.size();
+    }
+    FileStream::close(stream);
+    return ok;
+}
+
+}  // namespace
+
+void* AudioSample::operator new(std::size_t sizeBytes, const std::nothrow_t&) noexcept {
+    return EngineHeap::allocate(sizeBytes);
+}
+
+void AudioSample::operator delete(void* block) noexcept { EngineHeap::release(block); }
+
+AudioSample::~AudioSample() {
+    AudioMixer::stopSample(this);
+    EngineHeap::release(m_samples);
+}
+
+AudioSample* AudioSample::loadWav(const char* fileName) {
+    if (fileName == nullptr) return nullptr;
+    std::vector<unsigned char> bytes;
+    if (!readWhole(fileName, bytes)) return nullptr;
+
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (rw == nullptr) return nullptr;
+    SDL_AudioSpec spec{};
+    Uint8* wav = nullptr;
+    Uint32 wavBytes = 0;
+    if (SDL_LoadWAV_RW(rw, 1, &spec, &wav, &wavBytes) == nullptr) return nullptr;
+
+    const AudioFormat target = AudioMixer::format();
+    AudioSample* sample = nullptr;
+    SDL_AudioCVT cvt{};
+    const bool sane = spec.freq >= kMinRate && spec.freq <= kMaxRate && spec.channels >= 1 && wavBytes > 0;
+    if (sane && SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+                                  static_cast<Uint8>(target.channels), target.sampleRate) >= 0) {
+        // SDL converts in place in a buffer len_mult times the input.
+        const std::uint64_t room = std::uint64_t{wavBytes} * static_cast<std::uint32_t>(cvt.len_mult);
+        cvt.len = static_cast<int>(wavBytes);
+        cvt.buf = room <= INT32_MAX ? static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(room))) : nullptr;
+        if (cvt.buf != nullptr) {
+            std::memcpy(cvt.buf, wav, wavBytes);
+            const std::size_t frameBytes = 2u * static_cast<std::size_t>(target.channels);
+            if (SDL_ConvertAudio(&cvt) == 0 && static_cast<std::size_t>(cvt.len_cvt) >= frameBytes) {
+                const std::size_t frames = static_cast<std::size_t>(cvt.len_cvt) / frameBytes;
+                sample = new (std::nothrow) AudioSample();
+                if (sample != nullptr) {
+                    sample->m_samples = static_cast<std::int16_t*>(EngineHeap::allocate(frames * frameBytes));
+                    if (sample->m_samples == nullptr) {
+                        delete sample;
+                        sample = nullptr;
+                    } else {
+                        std::memcpy(sample->m_samples, cvt.buf, frames * frameBytes);
+                        sample->m_frames = static_cast<std::int32_t>(frames);
+                        sample->m_rate = target.sampleRate;
+                        sample->m_channels = target.channels;
+                    }
+                }
+            }
+            SDL_free(cvt.buf);
+        }
+    }
+    SDL_FreeWAV(wav);
+    return sample;
+}
