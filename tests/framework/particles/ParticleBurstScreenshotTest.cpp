@@ -1,9 +1,12 @@
 // A small example on the real device: a burst of additive sparks drawn headless and kept as
-// a screenshot (particle_burst.png in the test's working folder), then checked for the shape
+// a screenshot (particle_burst.png in the build folder), then checked for the shape
 // of a burst: sparks all round the point it started from, nothing in the far corners.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "framework/particles/ParticleEmitter.h"
@@ -15,6 +18,13 @@
 #include "tests/framework/particles/ParticleTestSupport.h"
 
 namespace {
+
+// Beside the build's sample data when the test runs under ctest, else the working folder.
+std::string screenshotPath() {
+    const char* data = std::getenv("RALLUX_SAMPLE_DATA");
+    if (data == nullptr || data[0] == '\0') return "particle_burst.png";
+    return (std::filesystem::path(data).parent_path() / "particle_burst.png").string();
+}
 
 class ParticleBurstScreenshotTest : public ParticleTest {
 protected:
@@ -86,7 +96,7 @@ TEST_F(ParticleBurstScreenshotTest, BurstSpreadsAllRound) {
     ASSERT_TRUE(burst.draw(device, kFixedOne));
     ParticleEmitter::endDraw(device);
     device->endScene();
-    EXPECT_TRUE(Display::saveScreenshot("particle_burst.png"));
+    EXPECT_TRUE(Display::saveScreenshot(screenshotPath().c_str()));
 
     std::vector<std::uint32_t> pixels(320 * 240);
     ASSERT_TRUE(Display::readPixels(pixels.data()));
