@@ -526,3 +526,26 @@ TEST_F(ParticleEmitterTest, StartThatRunsOutOfMemoryStaysStopped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParticleEmitterTest, DefaultArtTakesTexturesAndImagesFromTheTextureModule) {
+    // No device and no picture files: the resources are still made and named, draw nothing,
+    // and a resource of another kind under the name is not taken for a picture.
+    const ParticleArt* art3 = defaultParticleArt();
+    ASSERT_NE(art3, nullptr);
+    FakePicture other;
+    EXPECT_EQ(art3->deviceTexture(&other), nullptr);
+    EXPECT_EQ(art3->sprite(&other), nullptr);
+    EXPECT_EQ(art3->deviceTexture(nullptr), nullptr);
+    NamedResource* missing = art3->create("missing.png", false);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(art3->deviceTexture(missing), nullptr);
+    heapDelete(missing);
+    NamedResource* image = art3->create("missing.png", true);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(art3->sprite(image), nullptr);
+    heapDelete(image);
+}
+
+}  // namespace
