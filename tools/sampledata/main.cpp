@@ -6,16 +6,18 @@
 #include <string>
 #include <system_error>
 
+#include "testing/GameConstantsWriter.h"
 #include "testing/ZipWriter.h"
 
 namespace {
 
-// The tuning constants. A tree of tab-indented lines under one root line; a number entry
-// carries four numbers and the game reads the fourth.
-const char* const kGameConstants =
-    "game_consts\n"
-    "\tgame\n"
-    "\t\tgame_frame_per_sec\t0\t0\t0\t30\t; logic steps per second\n";
+// The tuning constants, read by name when the game needs them; each screen's keys join this
+// list as the screen arrives.
+std::string gameConstants() {
+    GameConstantsWriter w;
+    w.group("game").value("game_frame_per_sec", 30, "logic steps per second").end();
+    return w.text();
+}
 
 // An archive with no members: the bare end-of-central-directory record.
 bool writeEmptyZip(const std::string& path) {
@@ -41,7 +43,7 @@ int main(int argc, char** argv) {
     }
 
     ZipWriter data;
-    data.addMember("game_consts.txt", kGameConstants);
+    data.addMember("game_consts.txt", gameConstants());
     if (!data.write(folder + "/data_320.cfl")) {
         std::fprintf(stderr, "rallux-sampledata: cannot write %s/data_320.cfl\n", folder.c_str());
         return 1;

@@ -1,0 +1,41 @@
+#include "testing/GameConstantsWriter.h"
+
+#include <charconv>
+
+GameConstantsWriter::GameConstantsWriter(const std::string& rootName) { m_text = rootName + "\n"; }
+
+std::string GameConstantsWriter::indent() const { return std::string(m_depth, '\t'); }
+
+std::string GameConstantsWriter::number(double value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+GameConstantsWriter& GameConstantsWriter::group(const std::string& name) {
+    m_text += indent() + name + "\n";
+    ++m_depth;
+    return *this;
+}
+
+GameConstantsWriter& GameConstantsWriter::end() {
+    if (m_depth > 1) --m_depth;
+    return *this;
+}
+
+GameConstantsWriter& GameConstantsWriter::value(const std::string& name, double value, const std::string& comment) {
+    m_text += indent() + name + "\t0\t0\t0\t" + number(value);
+    if (!comment.empty()) m_text += "\t; " + comment;
+    m_text += "\n";
+    return *this;
+}
+
+GameConstantsWriter& GameConstantsWriter::values(const std::string& name, double v1, double v2, double v3, double v4) {
+    m_text += indent() + name + "\t" + number(v1) + "\t" + number(v2) + "\t" + number(v3) + "\t" + number(v4) + "\n";
+    return *this;
+}
+
+GameConstantsWriter& GameConstantsWriter::text(const std::string& name, const std::string& text) {
+    m_text += indent() + name + "\t\"" + text + "\"\n";
+    return *this;
+}

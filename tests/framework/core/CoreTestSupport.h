@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "platform/EngineHeap.h"
+#include "platform/FileSystem.h"
+#include "testing/TempFolder.h"
+
+// A fresh data folder for each test; files written with writeData are what the readers find.
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(m_root.path().empty());
+        std::filesystem::create_directories(m_root.file("data"));
+        FileSystem::setDataFolder(m_root.file("data"));
+    }
+    void TearDown() override {
+        FileSystem::unmountAll();
+        FileSystem::setDataFolder("");
+    }
+
+    bool writeData(const std::string& name, const std::string& bytes) { return m_root.write("data/" + name, bytes); }
+
+    TempFolder m_root;
+};
+
+// Leaves the engine heap only extraBytes of room while it lives, to reach the paths where an
+// allocation is refused.
+class HeapRoom {
+public:
+    explicit HeapRoom(std::size_t extraBytes) : m_oldBudget(EngineHeap::budget()) {
+        EngineHeap::setBudget(EngineHeap::currentBytes() + extraBytes);
+    }
+    ~HeapRoom() { EngineHeap::setBudget(m_oldBudget); }
+    HeapRoom(const HeapRoom&) = delete;
+    HeapRoom& operator=(const HeapRoom&) = delete;
+
+private:
+    std::size_t m_oldBudget;
+};
