@@ -14,6 +14,7 @@
 #include "platform/AudioOutput.h"
 #include "platform/AudioSample.h"
 #include "platform/EngineCore.h"
+#include "platform/EngineHeap.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 #include "testing/TempFolder.h"
@@ -273,6 +274,49 @@ TEST_F(SoundBankTest, APlayIsHeardAtMasterVolumeTimesItsOwn) {
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(out.front(), 2000) << "a quarter of 8000 from the first frame";
     EXPECT_EQ(out.back(), 2000);
+}
+
+// Every allocation may fail: the bank is then left as it was, holding nothing it did not hold.
+TEST_F(SoundBankTest, AFullHeapRefusesWithoutLeavingHalfDoneWork) {
+    const std::size_t oldBudget = EngineHeap::budget();
+    const std::size_t before = EngineHeap::currentBytes();
+    EngineHeap::setBudget(before);
+    EXPECT_FALSE(m_bank.init(16, nullptr));
+    EXPECT_FALSE(m_bank.isInitialised());
+    EXPECT_EQ(EngineHeap::currentBytes(), before);
+    EngineHeap::setBudget(oldBudget);
+
+    ASSERT_TRUE(m_bank.init(16, nullptr));
+    const std::size_t ready = EngineHeap::currentBytes();
+    for (std::size_t room : {std::size_t{0}, std::size_t{64}, std::size_t{256}, std::size_t{1024}}) {
+        EngineHeap::setBudget(ready + room);
+        const std::int32_t index = m_bank.loadSample("long", "long.wav");   // 44 KB of frames
+        EngineHeap::setBudget(oldBudget);
+        EXPECT_EQ(index, -1) << room;
+        EXPECT_EQ(m_bank.sampleCount(), 0) << room;
+        EXPECT_EQ(EngineHeap::currentBytes(), ready) << room << " bytes of room: nothing kept";
+    }
+    EXPECT_EQ(m_bank.loadSample("long", "long.wav"), 0) << "the name was not taken by a failed load";
+    m_bank.unloadAll();
+
+    // Room for the sample but not for everything after it: the cache entry, the name.
+    const std::size_t empty = EngineHeap::currentBytes();
+    std::int32_t failures = 0;
+    for (std::size_t room = 44000; room < 46500; room += 8) {
+        EngineHeap::setBudget(empty + room);
+        const std::int32_t index = m_bank.loadSample("long", "long.wav");
+        EngineHeap::setBudget(oldBudget);
+        if (index == -1) {
+            ++failures;
+            EXPECT_EQ(EngineHeap::currentBytes(), empty) << room;
+            EXPECT_EQ(m_bank.sampleCount(), 0) << room;
+        } else {
+            EXPECT_EQ(index, 0) << room;
+            EXPECT_TRUE(m_bank.play("long", kFull, false)) << room;
+            m_bank.unloadAll();
+        }
+    }
+    EXPECT_GT(failures, 0);
 }
 
 TEST_F(SoundBankTest, UnloadAllEmptiesTheBankButKeepsItReady) {
