@@ -260,6 +260,33 @@ TEST_F(Mp3PlayerTest, ARefusedStateQueryReadsAsMinusOneAndTheMusicGoesOn) {
     EXPECT_TRUE(m_player.isOpen());
 }
 
+TEST_F(Mp3PlayerTest, EmptyGarbageAndCutFilesStillEndAndClose) {
+    std::string noise(20000, '\0');
+    std::uint32_t x = 99;
+    for (char& b : noise) {
+        x = x * 1103515245u + 12345u;
+        b = static_cast<char>(x >> 24);
+    }
+    ASSERT_TRUE(m_data.write("empty.mp3", ""));
+    ASSERT_TRUE(m_data.write("noise.mp3", noise));
+    ASSERT_TRUE(m_data.write("cut.mp3", music().substr(0, music().size() / 2 + 7)));
+    for (const char* name : {"empty.mp3", "noise.mp3", "cut.mp3"}) {
+        m_player.setLoop(false);
+        ASSERT_TRUE(m_player.open(name, 4096)) << name;
+        ASSERT_TRUE(m_player.start()) << name;
+        EXPECT_TRUE(play(20000)) << name;
+        EXPECT_FALSE(m_player.isOpen()) << name;
+
+        // Looping such a file restarts it at each end, one restart a step, never in a spin.
+        m_player.setLoop(true);
+        ASSERT_TRUE(m_player.open(name, 4096)) << name;
+        ASSERT_TRUE(m_player.start()) << name;
+        EXPECT_TRUE(play(3000)) << name;
+        EXPECT_TRUE(m_player.isOpen()) << name;
+        m_player.stop();
+    }
+}
+
 TEST_F(Mp3PlayerTest, EveryFailureClosesThePlayer) {
     struct Case {
         const char* what;
