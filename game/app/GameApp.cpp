@@ -4,6 +4,7 @@
 #include "game/app/ScreenTable.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
+#include "platform/AudioMixer.h"
 #include "platform/Device3D.h"
 #include "platform/EngineSetup.h"
 #include "platform/Graphics2D.h"
@@ -22,12 +23,24 @@ constexpr std::uint32_t kDueAtOnce = 0xffffffffu;
 constexpr std::int32_t kGlyphCacheEntries = 300;
 constexpr std::int32_t kGlyphCacheLimit = 200;
 
+constexpr std::int32_t kAudioChannels = 16;
+constexpr std::int32_t kAudioMixMode = 1;
+
 constexpr std::uint32_t kSpriteCreationFlags = 0x5008;
 // The speaker icon's place: the screen's lower right, in 16.16 pixels.
 constexpr Fixed kSpeakerIconX = Fixed::fromInt(280);
 constexpr Fixed kSpeakerIconY = Fixed::fromInt(200);
 
 }  // namespace
+
+// Output is opened again with the game's 16 channels while the device's wave volume is at full,
+// then the player's volume is put back.
+void reopenAudioOutput() {
+    const std::uint32_t volume = Platform::waveVolume();
+    Platform::setWaveVolume(0xffff);
+    AudioMixer::setFormat(nullptr, kAudioChannels, kAudioMixMode);
+    Platform::setWaveVolume(volume);
+}
 
 void fillAppPrefs(AppPrefs& prefs) {
     prefs.heapSizes = kHeapSizes;
@@ -55,6 +68,7 @@ bool createApplication() {
     }
     // Without the application there is nothing to run: start-up has failed.
     if (heapNew<GameApp>() == nullptr) return false;
+    reopenAudioOutput();
     EngineCore::mountArchive("data_320.cfl");
     return true;
 }

@@ -16,6 +16,9 @@ void fillAppPrefs(AppPrefs& prefs);
 // re-opens audio output and mounts the data archive. Returns false when a module cannot work
 // or the application cannot be allocated.
 bool createApplication();
+// Re-opens audio output with the game's channels at full wave volume, restoring the volume
+// after; at start-up and when the focus comes back.
+void reopenAudioOutput();
 
 // The application object: the engine calls it once a frame and on every key and device event.
 // It owns the game state, the current screen and the input multiplexer for the whole run.

@@ -7,6 +7,7 @@
 
 #include "game/app/Screen.h"
 #include "game/app/ScreenTable.h"
+#include "platform/AudioMixer.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
 #include "platform/FileSystem.h"
@@ -274,7 +275,12 @@ TEST(CreateApplicationTest, FailsWhenTheApplicationCannotBeAllocated) {
     EXPECT_EQ(AppBase::instance(), nullptr);
     EngineHeap::setBudget(oldBudget);
 
+    Platform::setWaveVolume(0x4000);
+    AudioMixer::setFormat(nullptr, 4, 0);
     ASSERT_TRUE(createApplication());
+    EXPECT_EQ(AudioMixer::channelCount(), 16) << "output re-opened with the game's channels";
+    EXPECT_EQ(AudioMixer::mode(), 1);
+    EXPECT_EQ(Platform::waveVolume(), 0x4000u) << "the player's volume is put back";
     AppBase* app = AppBase::instance();
     ASSERT_NE(app, nullptr);
     heapDelete(app);
