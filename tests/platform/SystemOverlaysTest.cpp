@@ -294,6 +294,21 @@ TEST_F(SystemOverlaysTest, CardNoticeFollowsItsSwitch) {
     EXPECT_EQ(frame(), (Log{"game render", "card open 0", "card draw 0 0"})) << "switched on while the card is out";
 }
 
+TEST_F(SystemOverlaysTest, APageReplacedWhileShownIsOpenedAndTheOldOneLeftAlone) {
+    TestPage first("a"), second("b"), broken("c", false);
+    EngineCore::setVolumeIndicator(&first);
+    EngineCore::enableSystemKeys(1);
+    key(kControlVolume, true);
+    frame();
+    EngineCore::setVolumeIndicator(&second);
+    EXPECT_EQ(frame(), (Log{"game render", "b open 13", "b draw 13 0"}));
+    EngineCore::setVolumeIndicator(&broken);   // failed: the engine's own page from now on
+    EXPECT_EQ(frame(), (Log{"game render"}));
+    key(kControlVolume, false);
+    press({kControlVolume});
+    EXPECT_EQ(frame(), (Log{"game render"})) << "neither replaced page hears the close";
+}
+
 TEST_F(SystemOverlaysTest, FailedPagesAreDrawnByTheEnginesDefault) {
     TestPage broken("vol", false);
     EngineCore::setVolumeIndicator(&broken);
