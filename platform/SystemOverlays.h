@@ -17,7 +17,8 @@ class Font;
 // does the release of such a key (even after the overlay closed, so that the game never sees a
 // release without its press). A key that went down to the game before the overlay opened is
 // released to the game. The page hears each such key through onKey, after the overlay has acted
-// on it, so that a page reading the level sees the new one.
+// on it, so that a page reading the level sees the new one; a key that closes the overlay is not
+// passed on (the page has had its close), nor is the press that opened it (its release is).
 //
 // - Volume (the volume key, when system keys are enabled): left and right move the level
 //   0..13, which sets the device's wave volume at once (see waveVolumeOfLevel).
