@@ -26,7 +26,7 @@ struct SpriteAnimation;
 class SpriteLayer {
 public:
     static constexpr int kTrailCount = 6;
-    // The smallest layer record of a file without and with the blend-mode field.
+    // The smallest layer record of a file before version 9 (the blend-mode field adds 4).
     static constexpr std::int64_t kMinFileBytes = 82;
 
     SpriteLayer() = default;
