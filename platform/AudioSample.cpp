@@ -51,16 +51,16 @@ AudioSample* AudioSample::loadWav(const char* fileName) {
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) return nullptr;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* wav = nullptr;
     Uint32 wavBytes = 0;
-    if (SDL_LoadWAV_RW(rw, 1, &spec, &wav, &wavBytes) == nullptr) return nullptr;
+    if (SDL_LoadWAV_RW(rw, 1, &wavFormat, &wav, &wavBytes) == nullptr) return nullptr;
 
     const AudioFormat target = AudioMixer::format();
     AudioSample* sample = nullptr;
     SDL_AudioCVT cvt{};
-    const bool sane = spec.freq >= kMinRate && spec.freq <= kMaxRate && spec.channels >= 1 && wavBytes > 0;
-    if (sane && SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+    const bool sane = wavFormat.freq >= kMinRate && wavFormat.freq <= kMaxRate && wavFormat.channels >= 1 && wavBytes > 0;
+    if (sane && SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_S16SYS,
                                   static_cast<Uint8>(target.channels), target.sampleRate) >= 0) {
         // SDL converts in place in a buffer len_mult times the input.
         const std::uint64_t room = std::uint64_t{wavBytes} * static_cast<std::uint32_t>(cvt.len_mult);
