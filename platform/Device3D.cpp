@@ -109,7 +109,7 @@ void Device3D::setRenderState(int id, std::int32_t value) {
     if (!validId(id)) return;
     const bool changed = m_states[id] != value;
     m_states[id] = value;
-    onRenderState(id, changed);
+    onRenderState(id, false, changed);
 }
 
 std::int32_t Device3D::renderState(int id) const { return validId(id) ? m_states[id] : 0; }
@@ -117,24 +117,24 @@ std::int32_t Device3D::renderState(int id) const { return validId(id) ? m_states
 void Device3D::setRenderStateFixed(int id, Fixed value) {
     if (!validId(id)) return;
     m_fixedStates[id] = value;
-    onRenderState(id, true);
+    onRenderState(id, true, true);
 }
 
 Fixed Device3D::renderStateFixed(int id) const { return validId(id) ? m_fixedStates[id] : Fixed{}; }
 
 void Device3D::setTexture(DeviceTexture* texture) {
     m_texture = texture;
-    onBind();
+    onBind(Slot::Texture);
 }
 
 void Device3D::setVertexBuffer(VertexBuffer* buffer) {
     m_vertexBuffer = buffer;
-    onBind();
+    onBind(Slot::VertexBuffer);
 }
 
 void Device3D::setIndexBuffer(IndexBuffer* buffer) {
     m_indexBuffer = buffer;
-    onBind();
+    onBind(Slot::IndexBuffer);
 }
 
 bool Device3D::draw(std::int32_t primitive, std::int32_t first, std::int32_t count) {

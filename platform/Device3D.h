@@ -178,8 +178,9 @@ protected:
     virtual void onViewport() {}
     virtual void onMatrix(int /*which*/) {}
     // Every state write, also one the shadow skipped (changed false).
-    virtual void onRenderState(int /*id*/, bool /*changed*/) {}
-    virtual void onBind() {}
+    virtual void onRenderState(int /*id*/, bool /*isFixed*/, bool /*changed*/) {}
+    enum class Slot { Texture, VertexBuffer, IndexBuffer };
+    virtual void onBind(Slot /*slot*/) {}
     virtual void onRequestSwap(const std::int32_t* /*rect*/) {}
     // Whether the backend keeps a copy of the texels in the texture record (the recording
     // device does; the GL device has them in GL).
