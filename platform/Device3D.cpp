@@ -177,7 +177,7 @@ DeviceTexture* Device3D::textureFromSurface(const Surface* surface, std::uint32_
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t p = src[i];
         if (surface->isKeyed(p))
-            texels[i] = p & 0xFFFFFFu;   // alpha 0; the RGB stays so filtering does not darken edges
+            texels[i] = 0;   // transparent black: adds nothing in additive blending either
         else
             texels[i] = opaque ? (p | 0xFF000000u) : p;
     }
