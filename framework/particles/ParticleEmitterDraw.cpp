@@ -1,0 +1,105 @@
+// The drawing half of ParticleEmitter: the quad buffer, the drawing states and the particles'
+// look.
+#include "framework/particles/ParticleEmitter.h"
+
+#include "framework/particles/ParticleDef.h"
+#include "platform/Device3D.h"
+#include "platform/EngineHeap.h"
+#include "platform/VertexBuffer.h"
+
+namespace {
+
+// Positions, colours and one texture set: the four corners of a billboard.
+constexpr std::uint32_t kQuadVertexFlags = kVertexPositions | kVertexColours | kVertexTexture0;   // 0x29
+
+// The integer states beginDraw keeps for endDraw, in this order; 5 and 6 are the blend
+// factors each emitter's blend mode sets.
+constexpr int kKeptStates[] = {
+    RenderState::kCulling, RenderState::kBlending, RenderState::kPerspectiveHint, RenderState::kSourceBlend,
+    RenderState::kDestinationBlend, 0, RenderState::kLighting, RenderState::kDepthWrites,
+};
+constexpr int kKeptStateCount = sizeof(kKeptStates) / sizeof(kKeptStates[0]);
+
+// What beginDraw sets them to.
+struct DrawState { int id; std::int32_t value; };
+constexpr DrawState kDrawStates[] = {
+    {RenderState::kCulling, 16},          // none: a billboard may face either way
+    {RenderState::kBlending, 1},
+    {RenderState::kPerspectiveHint, 0},
+    {0, 1},
+    {RenderState::kLighting, 0},
+    {RenderState::kDepthWrites, 0},       // particles must not hide each other
+};
+
+// What beginDraw found, for endDraw. One bracket at a time: drawing is main-thread only and
+// brackets do not nest.
+struct SavedDrawStates {
+    bool saved = false;
+    std::int32_t states[kKeptStateCount] = {};
+    Fixed opacity;
+    DeviceTexture* texture = nullptr;
+    VertexBuffer* vertexBuffer = nullptr;
+    IndexBuffer* indexBuffer = nullptr;
+};
+SavedDrawStates s_saved;
+
+// c x 255, its integer part clamped to a byte. Computed in 64 bits: a channel of any size
+// must not wrap into range.
+std::uint8_t toByte(Fixed c) {
+    const std::int64_t v = (std::int64_t{c.raw} * 255) >> 16;
+    return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+}  // namespace
+
+VertexBuffer* ParticleEmitter::makeQuadBuffer() {
+    VertexBuffer* buffer = heapNew<VertexBuffer>();
+    if (buffer == nullptr) return nullptr;
+    if (!buffer->allocate(4, kQuadVertexFlags) || !buffer->upload()) {
+        heapDelete(buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+void ParticleEmitter::freeQuadBuffer(VertexBuffer* buffer) { heapDelete(buffer); }
+
+void ParticleEmitter::beginDraw(Device3D* device) {
+    if (device == nullptr) return;
+    for (int i = 0; i < kKeptStateCount; ++i) s_saved.states[i] = device->renderState(kKeptStates[i]);
+    s_saved.opacity = device->renderStateFixed(RenderState::kOpacity);
+    s_saved.texture = device->texture();
+    s_saved.vertexBuffer = device->vertexBuffer();
+    s_saved.indexBuffer = device->indexBuffer();
+    s_saved.saved = true;
+    for (const DrawState& s : kDrawStates) device->setRenderState(s.id, s.value);
+    device->setMatrix(kMatrixWorld, Matrix4::identity());
+}
+
+void ParticleEmitter::endDraw(Device3D* device) {
+    if (device == nullptr || !s_saved.saved) return;   // nothing was kept to put back
+    for (int i = 0; i < kKeptStateCount; ++i) device->setRenderState(kKeptStates[i], s_saved.states[i]);
+    device->setRenderStateFixed(RenderState::kOpacity, s_saved.opacity);
+    device->setTexture(s_saved.texture);
+    device->setVertexBuffer(s_saved.vertexBuffer);
+    device->setIndexBuffer(s_saved.indexBuffer);
+    s_saved = SavedDrawStates{};
+}
+
+ParticleLook particleLook(const ParticleDef& d, const Particle& p) {
+    // 0 at birth, 1.0 at death. Start refuses equal ends; should they be equal anyway, the
+    // division saturates instead of trapping.
+    const Fixed age = kFixedOne - (p.life - d.lifeEnd) / (d.lifeStart - d.lifeEnd);
+    auto along = [age](Fixed from, Fixed to) { return from - (from - to) * age; };
+    ParticleLook look;
+    look.red = toByte(along(d.colourStart.x, d.colourEnd.x));
+    look.green = toByte(along(d.colourStart.y, d.colourEnd.y));
+    look.blue = toByte(along(d.colourStart.z, d.colourEnd.z));
+    look.alpha = toByte(p.life);
+    look.scaleX = d.startScale.x + (d.endScale.x - d.startScale.x) * age;
+    look.scaleY = d.startScale.y + (d.endScale.y - d.startScale.y) * age;
+    return look;
+}
+
+// TODO(issue 3): draw the particles as billboards and sprites once the device has them.
+bool ParticleEmitter::draw(Device3D*, Fixed) { return false; }
