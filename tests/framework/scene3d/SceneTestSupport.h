@@ -40,3 +40,40 @@ protected:
 };
 
 inline Fixed fx(double v) { return Fixed::fromRaw(static_cast<std::int32_t>(v * 65536.0)); }
+
+#include "framework/scene3d/Scene3D.h"
+#include "framework/scene3d/TransformNode.h"
+#include "testing/NxfWriter.h"
+
+// A plain transform node with a parent, children and a position.
+inline NxfNodeData transformNode(const std::string& name, std::uint16_t parent, std::vector<std::uint16_t> children,
+                                 float x = 0.0f, float y = 0.0f, float z = 0.0f) {
+    NxfNodeData n;
+    n.name = name;
+    n.typeId = NxfId::kTransform;
+    n.parent = parent;
+    n.children = std::move(children);
+    n.position[0] = x;
+    n.position[1] = y;
+    n.position[2] = z;
+    return n;
+}
+
+// Scenes written as files and loaded.
+class SceneTest : public SceneDataTest {
+protected:
+    bool loadScene(Scene3D& scene, const NxfData& data, const char* name = "scene.nxf") {
+        EXPECT_TRUE(writeData(name, nxfBytes(data)));
+        return scene.load(name, "", nullptr);
+    }
+    bool loadBytes(Scene3D& scene, const std::string& bytes, const char* name = "scene.nxf") {
+        EXPECT_TRUE(writeData(name, bytes));
+        return scene.load(name, "", nullptr);
+    }
+};
+
+inline TransformNode* transformAt(const Scene3D& scene, std::uint16_t i) {
+    return dynamic_cast<TransformNode*>(scene.nodeAt(i));
+}
+
+inline Vec3 vec(double x, double y, double z) { return {fx(x), fx(y), fx(z)}; }
