@@ -56,9 +56,10 @@ void writeNode(SceneBytes& out, const NxfNodeData& n) {
     const std::uint16_t vertices = n.vertexCount.value_or(static_cast<std::uint16_t>(fromData));
     out.u32(n.vertexFlags);
     out.u16(vertices);
-    for (std::size_t v = 0; v < vertices; ++v) {
+    // Only the vertices the data hold: a count above them makes a file that ends early.
+    for (std::size_t v = 0; v < vertices && v < fromData; ++v) {
         if (pos)
-            for (std::size_t k = 0; k < 3; ++k) out.f32(3 * v + k < n.positions.size() ? n.positions[3 * v + k] : 0.0f);
+            for (std::size_t k = 0; k < 3; ++k) out.f32(n.positions[3 * v + k]);
         if (tex)
             for (std::size_t k = 0; k < 2; ++k) out.f32(2 * v + k < n.texCoords.size() ? n.texCoords[2 * v + k] : 0.0f);
     }

@@ -49,7 +49,8 @@ struct NxfNodeData {
     std::uint32_t vertexFlags = 0x21;
     std::vector<float> positions;               // 3 per vertex (when flags has 0x1)
     std::vector<float> texCoords;               // 2 per vertex (when flags has 0x20)
-    std::optional<std::uint16_t> vertexCount;   // unset: from positions (or texCoords)
+    std::optional<std::uint16_t> vertexCount;   // unset: from positions (or texCoords); more than
+                                                // the data hold leaves the file short
     std::vector<std::uint16_t> indices;
     std::optional<std::uint32_t> indexCount;    // unset: indices.size()
     // Skinned mesh

@@ -77,3 +77,48 @@ inline TransformNode* transformAt(const Scene3D& scene, std::uint16_t i) {
 }
 
 inline Vec3 vec(double x, double y, double z) { return {fx(x), fx(y), fx(z)}; }
+
+#include <vector>
+
+#include "framework/scene3d/MaterialTable.h"
+#include "platform/EngineHeap.h"
+
+// A material table that reads the records as the names-only one does and answers textures and
+// frame counts from what the test puts in fakeMaterials.
+struct FakeMaterialState {
+    std::vector<DeviceTexture*> textures;   // layer 0 texture per material index
+    std::int32_t frameCount = 0;            // of every layer
+    std::vector<std::uint8_t> frames;       // 2 per material, as set
+};
+inline FakeMaterialState fakeMaterials;
+
+class FakeMaterialTable final : public MaterialTable {
+public:
+    FakeMaterialTable() : m_inner(makeNamesOnlyMaterialTable()) {}
+    ~FakeMaterialTable() override { heapDelete(m_inner); }
+    bool create(std::uint16_t count, ResourceManager* nameIndex, ResourceManager* cache) override {
+        fakeMaterials.frames.assign(2u * count, 0);
+        return m_inner != nullptr && m_inner->create(count, nameIndex, cache);
+    }
+    bool read(FileStream& stream, const char* dir, std::uint16_t index) override {
+        return m_inner->read(stream, dir, index);
+    }
+    std::uint16_t count() const override { return m_inner->count(); }
+    DeviceTexture* texture(std::uint16_t index, std::uint8_t layer) const override {
+        return layer == 0 && index < fakeMaterials.textures.size() ? fakeMaterials.textures[index] : nullptr;
+    }
+    std::int32_t frameCount(std::uint16_t index, std::uint8_t layer) const override {
+        return index < count() && layer < 2 ? fakeMaterials.frameCount : 0;
+    }
+    void setFrame(std::uint16_t index, std::uint8_t layer, std::uint8_t frame) override {
+        if (index < count() && layer < 2) fakeMaterials.frames[2u * index + layer] = frame;
+    }
+    std::uint8_t frame(std::uint16_t index, std::uint8_t layer) const override {
+        return index < count() && layer < 2 ? fakeMaterials.frames[2u * index + layer] : 0;
+    }
+
+    static MaterialTable* make() { return heapNew<FakeMaterialTable>(); }
+
+private:
+    MaterialTable* m_inner;
+};
