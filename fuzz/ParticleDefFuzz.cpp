@@ -28,7 +28,7 @@ public:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzDataFolder().write("fx.nxp", data, size);
+    const FuzzInputFile input("fx.nxp", data, size);
     ParticleDef def;
     const Fixed scale = size > 0 ? Fixed::fromRaw(static_cast<std::int32_t>(data[0]) << 10) : kFixedOne;
     if (!def.load("fx.nxp", scale)) {

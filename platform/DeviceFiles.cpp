@@ -39,6 +39,8 @@ Platform::Handle addEntry(const Entry& entry) {
     return Platform::kNoHandle;
 }
 
+Platform::DeviceControlTap* s_tap = nullptr;
+
 Entry* find(Platform::Handle handle) {
     auto it = table().entries.find(handle);
     return it == table().entries.end() ? nullptr : &it->second;
@@ -76,10 +78,19 @@ Handle openDeviceFile(const char* name, std::uint32_t access, std::uint32_t /*sh
 bool deviceIoControl(Handle device, std::uint32_t code, const void* in, std::uint32_t inSize, void* out,
                      std::uint32_t outSize, std::uint32_t* bytesReturned) {
     if (bytesReturned != nullptr) *bytesReturned = 0;
+    DeviceControlTap* tap = s_tap;
+    if (tap != nullptr && !tap->allow(device, code)) {
+        tap->answered(device, code, in, inSize, out, outSize, false);
+        return false;
+    }
     Entry* e = find(device);
-    if (e == nullptr || e->decoder == nullptr) return false;
-    return Mp3Device::control(e->decoder, code, in, inSize, out, outSize, bytesReturned);
+    const bool result =
+        e != nullptr && e->decoder != nullptr && Mp3Device::control(e->decoder, code, in, inSize, out, outSize, bytesReturned);
+    if (tap != nullptr) tap->answered(device, code, in, inSize, out, outSize, result);
+    return result;
 }
+
+void setDeviceControlTap(DeviceControlTap* tap) { s_tap = tap; }
 
 Handle createEvent(bool manualReset, bool initiallySignalled) {
     Entry entry;

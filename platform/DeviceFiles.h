@@ -46,6 +46,22 @@ WaitResult waitForEvent(Handle event, std::uint32_t timeoutMs);
 // Closes a device or an event. Returns false for a handle that is not open.
 bool closeHandle(Handle handle);
 
+// --- For tests: watching and refusing requests. ---
+
+// Sees every deviceIoControl call. allow runs first, and false refuses the request: the
+// device never sees it and the call returns false. answered runs after the device, with
+// what it wrote to out and the call's result (also for refused requests).
+class DeviceControlTap {
+public:
+    virtual ~DeviceControlTap() = default;
+    virtual bool allow(Handle device, std::uint32_t code) = 0;
+    virtual void answered(Handle device, std::uint32_t code, const void* in, std::uint32_t inSize, const void* out,
+                          std::uint32_t outSize, bool result) = 0;
+};
+// Installs tap (not owned), replacing any other; null removes it. Nothing is installed
+// unless a test does it.
+void setDeviceControlTap(DeviceControlTap* tap);
+
 // --- The platform side. ---
 
 // True for an open event.

@@ -7,6 +7,7 @@
 
 #include "platform/AudioOutput.h"
 #include "platform/FileSystem.h"
+#include "platform/SystemOverlays.h"
 
 namespace {
 
@@ -238,10 +239,13 @@ void EngineCore::runFrame() {
     while (!e.queue.empty()) {
         const QueuedInput q = e.queue.front();
         e.queue.pop_front();
-        if (q.isKey)
-            dispatchKey(q.key, q.down);
-        else
+        if (q.isKey) {
+            if (!SystemOverlays::takeKey(q.key, q.down)) dispatchKey(q.key, q.down);
+        } else {
+            // The card notice follows the card whatever the listeners make of the event.
+            SystemOverlays::noteEvent(q.type, q.hasData ? q.data : nullptr);
             dispatchEvent(q.type, q.severity, q.hasData ? q.data : nullptr);
+        }
     }
 
     bool presentsItself = false;
@@ -251,6 +255,8 @@ void EngineCore::runFrame() {
         entry.listener->render();
         presentsItself = presentsItself || entry.listener->presentsItself();
     }
+    // Over the game's picture, which goes on being drawn underneath.
+    SystemOverlays::drawFrame();
     if (e.presentRequested && !presentsItself && e.present != nullptr) e.present(e.presentContext);
     e.presentRequested = false;
     // The frame's sound is mixed after its game logic, so a play and the volume set right
@@ -265,5 +271,6 @@ std::uint32_t EngineCore::framesRun() { return engine().frames; }
 void EngineCore::reset() {
     // Pages are not unloaded here: their owner may already be gone.
     engine() = Engine{};
+    SystemOverlays::reset();
     FileSystem::unmountAll();
 }

@@ -69,8 +69,9 @@ public:
     // the count framesRun had before it). Null removes it.
     static void setFrameEndHook(void (*hook)(std::uint32_t frame, void* context), void* context);
 
-    // One engine frame: update the clock, deliver queued keys and events, call the renderers,
-    // present if requested. After a real-clock gap of more than 2 s (a suspended machine)
+    // One engine frame: update the clock, deliver queued keys and events (keys for a shown
+    // system overlay go to it instead of the listeners; see SystemOverlays.h), call the
+    // renderers, draw the shown overlay over them, present if requested. After a real-clock gap of more than 2 s (a suspended machine)
     // focus lost and focus back (events 1 and 2) are delivered first.
     static void runFrame();
     static std::uint32_t framesRun();

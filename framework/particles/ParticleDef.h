@@ -66,7 +66,8 @@ public:
     ParticleDef() = default;
     ParticleDef(const ParticleDef&) = delete;
     ParticleDef& operator=(const ParticleDef&) = delete;
-    virtual ~ParticleDef() { unload(); }
+    // Frees the names also when they came from a read without a load.
+    virtual ~ParticleDef() { freeNames(); }
 
     // Reads the file (binary, default source) with its distances multiplied by scale. A null
     // name only marks the definition loaded over its current values. Returns false when it is

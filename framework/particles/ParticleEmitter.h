@@ -7,6 +7,8 @@
 #include "platform/RandomState.h"
 
 class Device3D;
+class DeviceTexture;
+class Sprite2D;
 class NamedResource;
 class ParticleArt;
 class ParticleDef;
@@ -135,6 +137,15 @@ private:
     // memory runs out.
     static VertexBuffer* makeQuadBuffer();
     static void freeQuadBuffer(VertexBuffer* buffer);
+    // The texture the last quad was drawn with: the device is told only of changes.
+    struct QuadTexture {
+        std::int32_t state = -1;              // picture index; -1 before the first quad
+        DeviceTexture* texture = nullptr;     // null: the picture has none, its quads are skipped
+        std::int32_t width = 0;               // texels
+        std::int32_t height = 0;
+    };
+    void drawQuad(Device3D* device, const Particle& p, Fixed sizeScale, QuadTexture& quad) const;
+    void drawSprite(const Particle& p, Sprite2D* sprite) const;
 
     ResourceManager* m_resources = nullptr;    // not owned
     const ParticleArt* m_art = nullptr;        // not owned

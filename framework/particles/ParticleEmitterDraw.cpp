@@ -2,9 +2,15 @@
 // look.
 #include "framework/particles/ParticleEmitter.h"
 
+#include "framework/core/RenderPresets.h"
+#include "framework/particles/ParticleArt.h"
 #include "framework/particles/ParticleDef.h"
+#include "platform/Billboard.h"
 #include "platform/Device3D.h"
+#include "platform/DeviceTexture.h"
 #include "platform/EngineHeap.h"
+#include "platform/FixedMath.h"
+#include "platform/Sprite2D.h"
 #include "platform/VertexBuffer.h"
 
 namespace {
@@ -48,6 +54,20 @@ SavedDrawStates s_saved;
 std::uint8_t toByte(Fixed c) {
     const std::int64_t v = (std::int64_t{c.raw} * 255) >> 16;
     return static_cast<std::uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+// The sprite blend operation of a definition's blend mode.
+std::int32_t spriteBlendOp(std::uint32_t blendMode) {
+    switch (blendMode) {
+    case 1: return kSpriteBlendCopy;
+    case 4: return kSpriteBlendAlpha;
+    case 16: return kSpriteBlendAddAlpha;
+    default: return kSpriteBlendAdd;
+    }
+}
+
+std::uint32_t rgb(const ParticleLook& look) {
+    return std::uint32_t{look.red} << 16 | std::uint32_t{look.green} << 8 | look.blue;
 }
 
 }  // namespace
@@ -101,5 +121,47 @@ ParticleLook particleLook(const ParticleDef& d, const Particle& p) {
     return look;
 }
 
-// TODO(issue 3): draw the particles as billboards and sprites once the device has them.
-bool ParticleEmitter::draw(Device3D*, Fixed) { return false; }
+bool ParticleEmitter::draw(Device3D* device, Fixed sizeScale) {
+    if (device == nullptr || !isActive() || m_definition == nullptr) return false;
+    const ParticleDef& d = *m_definition;
+    applyBlendMode(device, static_cast<std::int32_t>(d.blendMode));
+    QuadTexture quad;
+    for (std::int32_t slot = m_oldest; slot != m_next; slot = (slot + 1) % m_ringSize) {
+        const Particle& p = m_ring[slot];
+        if (p.isDead()) break;
+        NamedResource* art = picture(p.state);
+        if (m_images2D)
+            drawSprite(p, m_art != nullptr && art != nullptr ? m_art->sprite(art) : nullptr);
+        else
+            drawQuad(device, p, sizeScale, quad);
+    }
+    return true;
+}
+
+void ParticleEmitter::drawSprite(const Particle& p, Sprite2D* sprite) const {
+    if (sprite == nullptr) return;   // an image that did not load
+    const ParticleLook look = particleLook(*m_definition, p);
+    // The picture's own size is the sprite's; the size scale is for 3D particles only.
+    sprite->setTransform(p.spinAngle, look.scaleX, look.scaleY, p.position.x, p.position.y);
+    sprite->setColour(0xFF000000u | rgb(look));
+    sprite->setBlendOp(spriteBlendOp(m_definition->blendMode));
+    sprite->setAlpha(look.alpha);
+    sprite->draw();
+}
+
+void ParticleEmitter::drawQuad(Device3D* device, const Particle& p, Fixed sizeScale, QuadTexture& quad) const {
+    if (p.state != quad.state) {
+        quad.state = p.state;
+        NamedResource* art = picture(p.state);
+        quad.texture = m_art != nullptr && art != nullptr ? m_art->deviceTexture(art) : nullptr;
+        DeviceTexture::info(quad.texture, quad.width, quad.height);
+        if (quad.texture != nullptr) device->setTexture(quad.texture);
+    }
+    if (quad.texture == nullptr) return;   // a texture that did not load
+    const ParticleLook look = particleLook(*m_definition, p);
+    const Fixed width = Fixed::fromInt(quad.width) * look.scaleX * sizeScale;
+    const Fixed height = Fixed::fromInt(quad.height) * look.scaleY * sizeScale;
+    const std::uint32_t colour = std::uint32_t{look.alpha} << 24 | rgb(look);
+    Billboard::draw(device, p.position, width, height, FixedMath::matrixRotationZ(p.spinAngle), Vec2{},
+                    Vec2{kFixedOne, kFixedOne}, colour, m_vertexBuffer);
+}

@@ -4,8 +4,14 @@
 #include "game/app/ScreenTable.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
+#include "platform/AudioMixer.h"
+#include "platform/Device3D.h"
 #include "platform/EngineSetup.h"
+#include "platform/Graphics2D.h"
+#include "platform/ImageLoader.h"
 #include "platform/Platform.h"
+#include "platform/Sprite2D.h"
+#include "platform/Surface.h"
 
 namespace {
 
@@ -17,7 +23,24 @@ constexpr std::uint32_t kDueAtOnce = 0xffffffffu;
 constexpr std::int32_t kGlyphCacheEntries = 300;
 constexpr std::int32_t kGlyphCacheLimit = 200;
 
+constexpr std::int32_t kAudioChannels = 16;
+constexpr std::int32_t kAudioMixMode = 1;
+
+constexpr std::uint32_t kSpriteCreationFlags = 0x5008;
+// The speaker icon's place: the screen's lower right, in 16.16 pixels.
+constexpr Fixed kSpeakerIconX = Fixed::fromInt(280);
+constexpr Fixed kSpeakerIconY = Fixed::fromInt(200);
+
 }  // namespace
+
+// Output is opened again with the game's 16 channels while the device's wave volume is at full,
+// then the player's volume is put back.
+void reopenAudioOutput() {
+    const std::uint32_t volume = Platform::waveVolume();
+    Platform::setWaveVolume(0xffff);
+    AudioMixer::setFormat(nullptr, kAudioChannels, kAudioMixMode);
+    Platform::setWaveVolume(volume);
+}
 
 void fillAppPrefs(AppPrefs& prefs) {
     prefs.heapSizes = kHeapSizes;
@@ -45,6 +68,7 @@ bool createApplication() {
     }
     // Without the application there is nothing to run: start-up has failed.
     if (heapNew<GameApp>() == nullptr) return false;
+    reopenAudioOutput();
     EngineCore::mountArchive("data_320.cfl");
     return true;
 }
@@ -58,6 +82,7 @@ GameApp::~GameApp() {
         heapDelete(m_screen);
         m_screen = nullptr;
     }
+    releaseSpeakerIcons();
     EngineCore::removeRenderer(this);
     EngineCore::removeInputListener(&m_input);
     EngineCore::removeEventListener(this);
@@ -74,6 +99,11 @@ void GameApp::init() {
     EngineCore::enableSystemKeys(1);
     EngineCore::enableCardNotice(1);
     EngineCore::mountArchive("orloscreens.cfl");
+
+    if (!loadSpeakerIcons()) {
+        EngineCore::requestQuit();
+        return;
+    }
 
     m_keepAwakeDueMs = kDueAtOnce;
     m_lastVolume = Platform::waveVolume();
@@ -96,6 +126,41 @@ void GameApp::deinit() {
     }
 }
 
+// Both icons or neither: a half-loaded pair is given back.
+bool GameApp::loadSpeakerIcons() {
+    Sprite2D** slots[] = {&m_speakerOnIcon, &m_speakerOffIcon};
+    const char* names[] = {"speakeron.tga", "speakeroff.tga"};
+    for (int i = 0; i < 2; ++i) {
+        Surface* surface = ImageLoader::loadSurface(names[i], 0);
+        Sprite2D* sprite = surface != nullptr ? Graphics2D::current()->createSprite(surface, kSpriteCreationFlags) : nullptr;
+        if (sprite == nullptr) {
+            delete surface;   // a failed sprite leaves the surface with us
+            releaseSpeakerIcons();
+            return false;
+        }
+        sprite->setHotspot(0, 0);
+        *slots[i] = sprite;
+    }
+    return true;
+}
+
+void GameApp::releaseSpeakerIcons() {
+    delete m_speakerOnIcon;
+    delete m_speakerOffIcon;
+    m_speakerOnIcon = nullptr;
+    m_speakerOffIcon = nullptr;
+}
+
+void GameApp::drawSpeakerIcon() {
+    if (!m_iconShown || static_cast<std::int32_t>(EngineCore::tickMs() - m_iconEndMs) >= 0) return;
+    Sprite2D* icon = m_lastVolume == 0 ? m_speakerOffIcon : m_speakerOnIcon;
+    if (icon == nullptr) return;
+    Graphics2D* layer = Graphics2D::current();
+    const bool opened = layer->begin();
+    icon->drawAt(kSpeakerIconX, kSpeakerIconY);
+    if (opened) layer->end();
+}
+
 void GameApp::keepAwake() {
     const std::uint32_t now = EngineCore::tickMs();
     // "Reached" is judged on the wrapped difference so that it holds across the tick's wrap.
@@ -109,12 +174,13 @@ void GameApp::keepAwake() {
 void GameApp::render() {
     keepAwake();
     if (!m_cardPresent) return;
-    if (m_paused) return;
-
-    while (!m_state.frameLimiter.isWaiting()) runLogicStep();
-
-    // While a switch is pending the loader's progress picture stays on the display.
-    if (m_screen != nullptr && !m_state.screenSwitchPending && !m_state.subScreenSwitchPending) m_screen->render();
+    if (!m_paused) {
+        while (!m_state.frameLimiter.isWaiting()) runLogicStep();
+        // While a switch is pending the loader's progress picture stays on the display.
+        if (m_screen != nullptr && !m_state.screenSwitchPending && !m_state.subScreenSwitchPending) m_screen->render();
+    }
+    drawSpeakerIcon();
+    if (Device3D* device = Device3D::current()) device->requestSwap(nullptr);
 }
 
 void GameApp::runLogicStep() {

@@ -7,6 +7,7 @@
 #include "platform/InputMultiplexer.h"
 
 class Screen;
+class Sprite2D;
 struct ScreenTable;
 
 // The engine's preferences callback: one heap, the screen, the title and the identifiers.
@@ -15,6 +16,9 @@ void fillAppPrefs(AppPrefs& prefs);
 // re-opens audio output and mounts the data archive. Returns false when a module cannot work
 // or the application cannot be allocated.
 bool createApplication();
+// Re-opens audio output with the game's channels at full wave volume, restoring the volume
+// after; at start-up and when the focus comes back.
+void reopenAudioOutput();
 
 // The application object: the engine calls it once a frame and on every key and device event.
 // It owns the game state, the current screen and the input multiplexer for the whole run.
@@ -52,6 +56,9 @@ public:
 private:
     void runLogicStep();
     void keepAwake();
+    bool loadSpeakerIcons();
+    void releaseSpeakerIcons();
+    void drawSpeakerIcon();
 
     GameState m_state;
     InputMultiplexer m_input;
@@ -59,7 +66,11 @@ private:
     bool m_paused = false;
     bool m_cardPresent = true;
     std::uint32_t m_keepAwakeDueMs = 0xffffffffu;   // all ones: due at once
-    std::uint32_t m_lastVolume = 0;
+    std::uint32_t m_lastVolume = 0;         // wave-out volume for the speaker icon; 0 = muted
+    std::uint32_t m_iconEndMs = 0;          // the speaker icon shows until then
+    bool m_iconShown = false;               // no icon before the first mute toggle
+    Sprite2D* m_speakerOffIcon = nullptr;   // owned
+    Sprite2D* m_speakerOnIcon = nullptr;    // owned
     const ScreenTable* m_table;
 
     static inline std::uint64_t s_logicSteps = 0;

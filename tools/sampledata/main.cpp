@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <system_error>
 
 #include "testing/GameConstantsWriter.h"
+#include "testing/SpeakerIcons.h"
 #include "testing/ZipWriter.h"
 
 namespace {
@@ -44,6 +46,10 @@ int main(int argc, char** argv) {
 
     ZipWriter data;
     data.addMember("game_consts.txt", gameConstants());
+    for (const bool on : {true, false}) {
+        const std::vector<std::uint8_t> icon = speakerIconTga(on);
+        data.addMember(on ? "speakeron.tga" : "speakeroff.tga", icon.data(), icon.size());
+    }
     if (!data.write(folder + "/data_320.cfl")) {
         std::fprintf(stderr, "rallux-sampledata: cannot write %s/data_320.cfl\n", folder.c_str());
         return 1;

@@ -445,3 +445,107 @@ TEST_F(ParticleEmitterTest, TriggerResetsAndMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ParticleEmitterTest, PicturesAreSharedThroughTheResourceManager) {
+    NxpData d;
+    d.textureNames = {"a.png", "b.png"};
+    ParticleDef& def = define(d);
+    ParticleEmitter first;
+    ParticleEmitter second;
+    ASSERT_TRUE(first.start(&resources, &def, 0, 0, &art));
+    ASSERT_TRUE(second.start(&resources, &def, 0, 0, &art));
+    EXPECT_EQ(art.made, (std::vector<std::string>{"a.png", "b.png"})) << "the second emitter found them cached";
+    ASSERT_NE(resources.find("a.png"), nullptr);
+    EXPECT_EQ(resources.find("a.png")->refCount(), 2);
+    EXPECT_EQ(first.picture(0), second.picture(0));
+
+    first.stop();
+    EXPECT_FALSE(first.isStarted());
+    EXPECT_EQ(first.pictureCount(), 0);
+    EXPECT_EQ(first.ringSize(), 0);
+    EXPECT_EQ(resources.find("a.png")->refCount(), 1);
+    second.stop();
+    EXPECT_EQ(resources.find("a.png"), nullptr) << "the last user gave it back";
+    second.stop();   // nothing more
+
+    // Started again on the same definition: everything is taken afresh.
+    ASSERT_TRUE(first.start(&resources, &def, 0, 0, &art));
+    EXPECT_EQ(first.pictureCount(), 2);
+}
+
+TEST_F(ParticleEmitterTest, TableCapacityLimitsThePictures) {
+    NxpData d;
+    d.textureNames = {"a.png", "b.png", "c.png"};
+    ParticleEmitter e;
+    ASSERT_TRUE(e.start(&resources, &define(d), 0, 2, &art));
+    EXPECT_EQ(e.pictureCount(), 2);
+    EXPECT_FALSE(e.addTexture("d.png")) << "full";
+    EXPECT_EQ(resources.find("c.png"), nullptr);
+    ParticleEmitter stopped;
+    EXPECT_FALSE(stopped.addTexture("a.png"));
+}
+
+TEST_F(ParticleEmitterTest, PictureTheManagerRefusesIsLeftOut) {
+    // A picture whose load names it after another file already held by the manager.
+    class RenamingArt final : public FakeArt {
+    public:
+        NamedResource* create(const char* fileName, bool image2D) const override {
+            NamedResource* picture = FakeArt::create(fileName, image2D);
+            if (picture != nullptr) picture->setName("taken.png");
+            return picture;
+        }
+    } renaming;
+    NamedResource* taken = heapNew<FakePicture>();
+    ASSERT_NE(taken, nullptr);
+    taken->setName("taken.png");
+    ASSERT_TRUE(resources.add(taken));
+    ParticleEmitter e;
+    ASSERT_TRUE(e.start(&resources, &define(NxpData{}), 0, 0, &renaming));
+    EXPECT_EQ(e.pictureCount(), 0) << "the refused picture was deleted, not kept";
+    EXPECT_EQ(resources.find("taken.png"), taken);
+    EXPECT_EQ(taken->refCount(), 1);
+}
+
+TEST_F(ParticleEmitterTest, StartThatRunsOutOfMemoryStaysStopped) {
+    NxpData d;
+    d.perEmission = 100;
+    d.lifeSteps = 1000;
+    d.period = 1;   // the largest ring
+    ParticleDef& def = define(d);
+    const std::size_t budget = EngineHeap::budget();
+    EngineHeap::setBudget(EngineHeap::currentBytes() + 1000);
+    ParticleEmitter e;
+    const bool started = e.start(&resources, &def, 0, 0, &art);
+    EngineHeap::setBudget(budget);
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(e.isStarted());
+    EXPECT_EQ(e.ringSize(), 0);
+    EXPECT_TRUE(e.start(&resources, &def, 0, 0, &art)) << "and can start later";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ParticleEmitterTest, DefaultArtTakesTexturesAndImagesFromTheTextureModule) {
+    // No device and no picture files: the resources are still made and named, draw nothing,
+    // and a resource of another kind under the name is not taken for a picture.
+    const ParticleArt* art3 = defaultParticleArt();
+    ASSERT_NE(art3, nullptr);
+    FakePicture other;
+    EXPECT_EQ(art3->deviceTexture(&other), nullptr);
+    EXPECT_EQ(art3->sprite(&other), nullptr);
+    EXPECT_EQ(art3->deviceTexture(nullptr), nullptr);
+    NamedResource* missing = art3->create("missing.png", false);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(art3->deviceTexture(missing), nullptr);
+    heapDelete(missing);
+    NamedResource* image = art3->create("missing.png", true);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(art3->sprite(image), nullptr);
+    heapDelete(image);
+}
+
+}  // namespace

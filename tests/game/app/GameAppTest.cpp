@@ -7,9 +7,13 @@
 
 #include "game/app/Screen.h"
 #include "game/app/ScreenTable.h"
+#include "platform/AudioMixer.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
+#include "platform/FileSystem.h"
 #include "platform/Platform.h"
+#include "testing/SpeakerIcons.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -66,10 +70,20 @@ ScreenTable makeTable() {
     return t;
 }
 
+// A data folder holding what the application loads at init: the speaker icons.
+void writeAppData(const TempFolder& folder) {
+    for (const bool on : {true, false}) {
+        const std::vector<std::uint8_t> icon = speakerIconTga(on);
+        folder.write(on ? "speakeron.tga" : "speakeroff.tga", std::string(icon.begin(), icon.end()));
+    }
+    FileSystem::setDataFolder(folder.path());
+}
+
 class GameAppTest : public ::testing::Test {
 protected:
     void SetUp() override {
         EngineCore::reset();
+        writeAppData(data);
         Platform::reset();
         EngineCore::setClockMode(EngineCore::ClockMode::Virtual, 0);
         FrameLimiter::resetFirstCallForTesting();
@@ -101,6 +115,7 @@ protected:
         oneStep();
     }
 
+    TempFolder data;
     ScreenTable table = makeTable();
     GameApp* app = nullptr;
     std::uint32_t m_nowMs = 1000;
@@ -234,6 +249,24 @@ TEST_F(GameAppTest, InitCopiesTheBacklightLevelAndSignalsTheChange) {
     EXPECT_EQ(Platform::namedEventCount("BackLightChangeEvent"), 1u);
 }
 
+TEST(GameAppInitTest, AMissingSpeakerIconQuitsBeforeTheLaterSteps) {
+    EngineCore::reset();
+    Platform::reset();
+    TempFolder data;
+    const std::vector<std::uint8_t> icon = speakerIconTga(true);
+    data.write("speakeron.tga", std::string(icon.begin(), icon.end()));   // the "off" icon is missing
+    FileSystem::setDataFolder(data.path());
+    ScreenTable table = makeTable();
+    GameApp* app = heapNew<GameApp>(&table);
+    ASSERT_NE(app, nullptr);
+    app->init();
+    EXPECT_TRUE(EngineCore::quitRequested());
+    EXPECT_EQ(Platform::namedEventCount("BackLightChangeEvent"), 0u) << "steps after the icons do not run";
+    app->deinit();
+    heapDelete(app);
+    EngineCore::reset();
+}
+
 TEST(CreateApplicationTest, FailsWhenTheApplicationCannotBeAllocated) {
     EngineCore::reset();
     const std::size_t oldBudget = EngineHeap::budget();
@@ -242,7 +275,12 @@ TEST(CreateApplicationTest, FailsWhenTheApplicationCannotBeAllocated) {
     EXPECT_EQ(AppBase::instance(), nullptr);
     EngineHeap::setBudget(oldBudget);
 
+    Platform::setWaveVolume(0x4000);
+    AudioMixer::setFormat(nullptr, 4, 0);
     ASSERT_TRUE(createApplication());
+    EXPECT_EQ(AudioMixer::channelCount(), 16) << "output re-opened with the game's channels";
+    EXPECT_EQ(AudioMixer::mode(), 1);
+    EXPECT_EQ(Platform::waveVolume(), 0x4000u) << "the player's volume is put back";
     AppBase* app = AppBase::instance();
     ASSERT_NE(app, nullptr);
     heapDelete(app);

@@ -1,0 +1,1 @@
+set(RALLUX_DEPS platform framework_math framework_core)

@@ -1,0 +1,1 @@
+set(RALLUX_DEPS platform)
