@@ -1,86 +1,55 @@
 #include "framework/scene3d/MaterialTable.h"
 
-#include <cstring>
 #include <new>
 
-#include "framework/core/ResourceManager.h"
-#include "framework/core/ShortString.h"
+#include "framework/texture/Material.h"
+#include "framework/texture/TextureList.h"
 #include "platform/EngineHeap.h"
-#include "platform/FileStream.h"
-
-bool materialIndexName(char* out, std::uint32_t outSize, const char* name) {
-    if (out == nullptr || outSize == 0) return false;
-    out[0] = '\0';
-    const std::size_t prefix = std::strlen(kMaterialPrefix);
-    const std::size_t length = name != nullptr ? std::strlen(name) : 0;
-    if (prefix + length + 1 > outSize) return false;
-    std::memcpy(out, kMaterialPrefix, prefix);
-    for (std::size_t i = 0; i < length; ++i) {
-        const char c = name[i];
-        out[prefix + i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-    out[prefix + length] = '\0';
-    return true;
-}
 
 namespace {
 
-class NamesOnlyMaterialTable final : public MaterialTable {
+class MaterialArrayTable final : public MaterialTable {
 public:
-    ~NamesOnlyMaterialTable() override {
-        if (m_names != nullptr && m_nameIndex != nullptr)
-            for (std::uint16_t i = 0; i < m_count; ++i)
-                if (m_names[i].text() != nullptr) m_nameIndex->unregisterIndex(m_names[i].text());
-        delete[] m_names;
-        delete[] m_frames;
-    }
+    // Each material detaches as it goes: its name leaves the name index and its textures go back.
+    ~MaterialArrayTable() override { delete[] m_materials; }
 
-    bool create(std::uint16_t count, ResourceManager* nameIndex, ResourceManager*) override {
-        m_nameIndex = nameIndex;
+    bool create(std::uint16_t count, ResourceManager* nameIndex, ResourceManager* cache) override {
         if (count == 0) return true;
-        m_names = new (std::nothrow) ShortString[count];
-        m_frames = new (std::nothrow) std::uint8_t[2u * count]();
-        if (m_names == nullptr || m_frames == nullptr) return false;
+        m_materials = new (std::nothrow) Material[count];
+        if (m_materials == nullptr) return false;
         m_count = count;
+        for (std::uint16_t i = 0; i < count; ++i) m_materials[i].attach(nameIndex, cache);
         return true;
     }
-
     bool read(FileStream& stream, const char* textureDirectory, std::uint16_t index) override {
-        if (index >= m_count) return false;
-        ShortString name;
-        name.read(&stream);
-        char indexName[ShortString::kMaxChars + 16];
-        if (materialIndexName(indexName, sizeof indexName, name.text()) && name.text() != nullptr) {
-            m_names[index].assign(indexName);
-            if (m_nameIndex != nullptr) m_nameIndex->registerIndex(indexName, index);
-        }
-        stream.readU8();
-        for (int i = 0; i < 4; ++i) stream.readU32();
-        const std::uint8_t layers = stream.readU8();
-        for (std::uint8_t i = 0; i < layers; ++i) {
-            ShortString file;
-            file.read(&stream);
-        }
-        return textureDirectory != nullptr;
+        return index < m_count && m_materials[index].read(&stream, textureDirectory, index);
     }
-
     std::uint16_t count() const override { return m_count; }
-    DeviceTexture* texture(std::uint16_t, std::uint8_t) const override { return nullptr; }
-    std::int32_t frameCount(std::uint16_t, std::uint8_t) const override { return 0; }
+    DeviceTexture* texture(std::uint16_t index, std::uint8_t layer) const override {
+        return index < m_count ? m_materials[index].texture(layer) : nullptr;
+    }
+    std::int32_t frameCount(std::uint16_t index, std::uint8_t layer) const override {
+        const TextureList* list = layerOf(index, layer);
+        return list != nullptr ? list->frameCount() : 0;
+    }
     void setFrame(std::uint16_t index, std::uint8_t layer, std::uint8_t frame) override {
-        if (index < m_count && layer < 2) m_frames[2u * index + layer] = frame;
+        if (TextureList* list = layerOf(index, layer)) list->setFrame(frame);
     }
     std::uint8_t frame(std::uint16_t index, std::uint8_t layer) const override {
-        return index < m_count && layer < 2 ? m_frames[2u * index + layer] : 0;
+        const TextureList* list = layerOf(index, layer);
+        return list != nullptr ? list->currentFrame() : 0;
     }
+    Material* material(std::uint16_t index) override { return index < m_count ? &m_materials[index] : nullptr; }
 
 private:
-    ResourceManager* m_nameIndex = nullptr;
+    TextureList* layerOf(std::uint16_t index, std::uint8_t layer) const {
+        return index < m_count ? m_materials[index].layer(layer) : nullptr;
+    }
+
+    Material* m_materials = nullptr;   // new[] of m_count
     std::uint16_t m_count = 0;
-    ShortString* m_names = nullptr;     // the registered names, to give back
-    std::uint8_t* m_frames = nullptr;   // two current frames per material
 };
 
 }  // namespace
 
-MaterialTable* makeNamesOnlyMaterialTable() { return heapNew<NamesOnlyMaterialTable>(); }
+MaterialTable* makeMaterialArrayTable() { return heapNew<MaterialArrayTable>(); }

@@ -4,6 +4,7 @@
 
 class DeviceTexture;
 class FileStream;
+class Material;
 class ResourceManager;
 
 // The material table of a 3D scene as the scene, its meshes and the animations use it: each
@@ -12,8 +13,8 @@ class ResourceManager;
 // scene, while the scene's name index still exists (the table gives back its names and
 // textures there).
 //
-// The texture module's materials plug in behind this; until then a scene reads its materials
-// with the names-only table, which registers the names and draws untextured.
+// Scenes use the table of Materials (makeMaterialArrayTable); tests put their own behind it to
+// give meshes textures and layers frames without image files.
 class MaterialTable {
 public:
     virtual ~MaterialTable() = default;
@@ -37,17 +38,15 @@ public:
     virtual void setFrame(std::uint16_t index, std::uint8_t layer, std::uint8_t frame) = 0;
     // The current frame of a layer; 0 when there is no such material or layer.
     virtual std::uint8_t frame(std::uint16_t index, std::uint8_t layer) const = 0;
+    // The material itself, or null when the index is out of range or the table holds none.
+    virtual Material* material(std::uint16_t index) = 0;
 };
 
 // Makes a scene's material table; null when memory runs out.
 using MaterialTableMaker = MaterialTable* (*)();
 
-// The table that reads every record and registers the material names, but loads no texture:
-// its layers have no frames and meshes draw untextured.
-MaterialTable* makeNamesOnlyMaterialTable();
-
-// The name under which a material is registered: "%Material%" followed by name in lower case.
-// Returns false when the result would not fit out (outSize bytes); out is then "".
-bool materialIndexName(char* out, std::uint32_t outSize, const char* name);
+// The table of Material objects (an array made with new[]), each attached to the scene's name
+// index and cache, read by Material::read.
+MaterialTable* makeMaterialArrayTable();
 
 inline constexpr const char* kMaterialPrefix = "%Material%";

@@ -12,6 +12,7 @@
 class Camera;
 class Device3D;
 class FileStream;
+class Material;
 class RenderStateCache;
 class RenderableNode;
 class ResourceManager;
@@ -84,6 +85,8 @@ public:
     // The material table, or null while nothing is loaded.
     MaterialTable* materials() const { return m_materials; }
     std::uint16_t materialCount() const { return m_materialCount; }
+    // Material i, or null when i (as 16 bits) is not below the material count.
+    Material* material(std::uint16_t i) const { return m_materials != nullptr ? m_materials->material(i) : nullptr; }
     ResourceManager* nameIndex() const { return m_nameIndex; }
     const BoundingBox& bounds() const { return m_bounds; }
     const SceneNodeList& collisionList() const { return m_collisionList; }
@@ -91,7 +94,7 @@ public:
     const SceneNodeList& cameraList() const { return m_cameraList; }
     const SceneNodeList& emitterList() const { return m_emitterList; }
 
-    // How the next load makes its material table (default: the names-only table).
+    // How the next load makes its material table (default: the table of Materials).
     void setMaterialTableMaker(MaterialTableMaker maker) { m_makeMaterials = maker; }
 
 private:
@@ -104,7 +107,7 @@ private:
     bool m_loaded = false;
     ResourceManager* m_nameIndex = nullptr;     // owned, engine heap
     ResourceManager* m_sharedCache = nullptr;   // not owned
-    MaterialTableMaker m_makeMaterials = makeNamesOnlyMaterialTable;
+    MaterialTableMaker m_makeMaterials = makeMaterialArrayTable;
     MaterialTable* m_materials = nullptr;       // owned, engine heap
     std::uint16_t m_materialCount = 0;
     SceneNode** m_nodes = nullptr;              // engine heap; m_nodeCount made nodes

@@ -4,7 +4,10 @@
 
 #include "SceneTestSupport.h"
 #include "framework/core/ResourceManager.h"
+#include "framework/scene3d/EmitterNode.h"
 #include "framework/scene3d/MeshNode.h"
+#include "framework/texture/Material.h"
+#include "testing/NxpWriter.h"
 #include "platform/FixedMath.h"
 
 namespace {
@@ -117,6 +120,10 @@ TEST_F(Scene3DTest, NameIndexHoldsNodesAndLowerCasedMaterials) {
     EXPECT_EQ(index, 1);
     EXPECT_FALSE(scene.nodeIndex("%Material%Wood", index));
     EXPECT_EQ(scene.materialCount(), 2);
+    ASSERT_NE(scene.material(1), nullptr);
+    EXPECT_STREQ(scene.material(1)->name(), "%Material%net");
+    EXPECT_NE(scene.material(1)->layer(0), nullptr);
+    EXPECT_EQ(scene.material(2), nullptr);
 
     // A material name's index is no node index: node() checks it against the nodes there are.
     NxfData fewNodes;
@@ -233,6 +240,35 @@ TEST_F(Scene3DTest, EarlyEndsKeepTheNodesBefore) {
     std::string materials = "\xff\xff";
     EXPECT_TRUE(loadBytes(scene, materials, "m.nxf"));
     EXPECT_EQ(scene.nodeCount(), 0);
+}
+
+TEST_F(Scene3DTest, EmitterNodesRunTheirEffectAndAMissingEffectEndsTheNodes) {
+    ASSERT_TRUE(writeData("sparks.nxp", nxpBytes(NxpData{})));
+    NxfData data;
+    data.nodes.push_back(transformNode("root", 0, {1, 2, 3}));
+    NxfNodeData emitter = transformNode("fx", 0, {}, 0, 3, 0);
+    emitter.typeId = NxfId::kEmitter;
+    emitter.effect = "sparks.nxp";
+    data.nodes.push_back(emitter);
+    emitter.name = "broken";
+    emitter.effect = "absent.nxp";
+    data.nodes.push_back(emitter);
+    data.nodes.push_back(transformNode("after", 0, {}));
+    Scene3D scene;
+    ASSERT_TRUE(loadScene(scene, data));
+    EXPECT_EQ(scene.nodeCount(), 3);
+    EXPECT_EQ(scene.node("after"), nullptr);
+    auto* running = dynamic_cast<EmitterNode*>(scene.nodeAt(1));
+    ASSERT_NE(running, nullptr);
+    EXPECT_TRUE(running->definition.isLoaded());
+    EXPECT_EQ(running->scale, kFixedOne);
+    auto* broken = dynamic_cast<EmitterNode*>(scene.nodeAt(2));
+    ASSERT_NE(broken, nullptr);
+    EXPECT_FALSE(broken->definition.isLoaded());
+    EXPECT_EQ(broken->effectName.text(), nullptr);
+    ASSERT_EQ(scene.emitterList().count(), 2);
+    scene.updateEmitters();
+    scene.draw(nullptr, nullptr, nullptr, nullptr);
 }
 
 TEST_F(Scene3DTest, RayPickReturnsTheNearestCollisionNode) {

@@ -83,7 +83,7 @@ inline Vec3 vec(double x, double y, double z) { return {fx(x), fx(y), fx(z)}; }
 #include "framework/scene3d/MaterialTable.h"
 #include "platform/EngineHeap.h"
 
-// A material table that reads the records as the names-only one does and answers textures and
+// A material table that reads the records with Materials and answers textures and
 // frame counts from what the test puts in fakeMaterials.
 struct FakeMaterialState {
     std::vector<DeviceTexture*> textures;   // layer 0 texture per material index
@@ -94,7 +94,7 @@ inline FakeMaterialState fakeMaterials;
 
 class FakeMaterialTable final : public MaterialTable {
 public:
-    FakeMaterialTable() : m_inner(makeNamesOnlyMaterialTable()) {}
+    FakeMaterialTable() : m_inner(makeMaterialArrayTable()) {}
     ~FakeMaterialTable() override { heapDelete(m_inner); }
     bool create(std::uint16_t count, ResourceManager* nameIndex, ResourceManager* cache) override {
         fakeMaterials.frames.assign(2u * count, 0);
@@ -116,6 +116,8 @@ public:
     std::uint8_t frame(std::uint16_t index, std::uint8_t layer) const override {
         return index < count() && layer < 2 ? fakeMaterials.frames[2u * index + layer] : 0;
     }
+
+    Material* material(std::uint16_t index) override { return m_inner->material(index); }
 
     static MaterialTable* make() { return heapNew<FakeMaterialTable>(); }
 
