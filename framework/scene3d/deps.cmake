@@ -1,1 +1,1 @@
-set(RALLUX_DEPS platform framework_math framework_core)
+set(RALLUX_DEPS platform framework_math framework_core framework_texture framework_particles)

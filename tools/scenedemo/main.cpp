@@ -1,0 +1,27 @@
+// rallux-scenedemo [folder]: writes a small 3D scene and animation, plays it headless for 40
+// frames and writes screenshots of frames 0, 10, 20 and 30 as demo_<frame>.png into folder
+// (default: the current folder). Exits 0 when everything loaded and every picture was written.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "tools/scenedemo/SceneDemo.h"
+
+int main(int argc, char** argv) {
+    std::string folder = ".";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("usage: rallux-scenedemo [folder]\n");
+            return 0;
+        }
+        folder = argv[i];
+    }
+    SceneDemoReport report;
+    if (!runSceneDemo(folder, 40, {0, 10, 20, 30}, report)) {
+        std::fprintf(stderr, "rallux-scenedemo: failed (scene %d, animation %d, %d frames)\n", report.sceneLoaded,
+                     report.animationBound, report.framesDrawn);
+        return 1;
+    }
+    for (const std::string& shot : report.screenshots) std::printf("%s\n", shot.c_str());
+    return 0;
+}
