@@ -233,6 +233,9 @@ bool open(const DisplayOptions& options) {
     s.options = options;
     if (s.options.scale < 1) s.options.scale = 1;
     if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // Mesa offers OpenGL ES 1.1 through EGL, not through GLX, which SDL's X11 driver would
+    // otherwise pick: without this a desktop window gets no context at all.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     const Uint32 subsystems = SDL_INIT_VIDEO | (options.headless ? 0u : SDL_INIT_GAMECONTROLLER);
     if (SDL_InitSubSystem(subsystems) != 0) return false;
     // Loaded once for the process, so that the driver outlives every window (see close).
