@@ -5,6 +5,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -13,8 +18,9 @@ struct Result {
     std::string output;   // stdout and stderr
 };
 
-Result run(const std::string& args) {
-    const std::string command = std::string(RALLUX_BINARY) + " " + args + " 2>&1";
+// environment: assignments put before the command, e.g. "DISPLAY=:91".
+Result run(const std::string& args, const std::string& environment = "") {
+    const std::string command = environment + " " + std::string(RALLUX_BINARY) + " " + args + " 2>&1";
     Result r;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return r;
@@ -68,6 +74,47 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndOneLine) {
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
         EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << "one line: " << r.output;
     }
+}
+
+// A desktop: a private X server for one test, when the machine has Xvfb.
+class VirtualDesktop {
+public:
+    VirtualDesktop() {
+        if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
+        const int number = 90 + static_cast<int>(::getpid() % 100);
+        m_display = ":" + std::to_string(number);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::execl("/usr/bin/Xvfb", "Xvfb", m_display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!std::filesystem::exists(socket)) m_display.clear();
+    }
+    ~VirtualDesktop() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    const std::string& display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+TEST_F(ProgramTest, OpensAWindowOnADesktop) {
+    VirtualDesktop desktop;
+    if (desktop.display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+    const std::string shot = (folder / "window.png").string();
+    const Result r = run("--frames 30 --stats --screenshot 20:" + shot + " " + saveArg(), "DISPLAY=" + desktop.display());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("frames: 30\n"), std::string::npos) << r.output;
+    EXPECT_TRUE(std::filesystem::exists(shot)) << r.output;
 }
 
 TEST_F(ProgramTest, HelpListsTheOptions) {
