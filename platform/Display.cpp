@@ -10,6 +10,7 @@
 #include "platform/EngineCore.h"
 #include "platform/EngineSetup.h"
 #include "platform/GlDevice3D.h"
+#include "platform/KeyNames.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -170,31 +171,23 @@ void presentHook(void*) {
     if (!s.options.headless) presentToWindow(s);
 }
 
-// The device's keys on the keyboard: the Windows virtual-key number and the control code.
+// The device's keys on the keyboard, by the names of the one key table (platform/KeyNames.h)
+// that the headless scripts use too; both shift, both control keys and keypad Enter count.
 bool mapKey(SDL_Keycode key, KeyRecord& out) {
     struct Entry {
         SDL_Keycode key;
-        std::int32_t virtualKey;
-        ControlCode code;
+        const char* name;
     };
     static const Entry kKeys[] = {
-        {SDLK_UP, 38, kControlUp},         {SDLK_DOWN, 40, kControlDown},     {SDLK_LEFT, 37, kControlLeft},
-        {SDLK_RIGHT, 39, kControlRight},   {SDLK_RETURN, 13, kControlReturn}, {SDLK_KP_ENTER, 13, kControlReturn},
-        {SDLK_LSHIFT, 16, kControlShift},  {SDLK_RSHIFT, 16, kControlShift},  {SDLK_LCTRL, 17, kControlCtrl},
-        {SDLK_RCTRL, 17, kControlCtrl},    {SDLK_ESCAPE, 27, kControlEscape}, {SDLK_TAB, 9, kControlTab},
-        {SDLK_SPACE, 32, kControlSpace},
-        // Buttons 1 to 4 of the game's default keys, reachable with one hand.
-        {SDLK_z, 'Z', kControlReturn},     {SDLK_x, 'X', kControlShift},      {SDLK_a, 'A', kControlCtrl},
-        {SDLK_s, 'S', kControlEscape},
-        {SDLK_F1, kVirtualKeyF1, kControlF1}, {SDLK_F2, 113, kControlVolume}, {SDLK_F3, 114, kControlBacklight},
-        {SDLK_F4, 115, kControlHome},
+        {SDLK_UP, "Up"},         {SDLK_DOWN, "Down"},       {SDLK_LEFT, "Left"},     {SDLK_RIGHT, "Right"},
+        {SDLK_RETURN, "Return"}, {SDLK_KP_ENTER, "Return"}, {SDLK_LSHIFT, "Shift"},  {SDLK_RSHIFT, "Shift"},
+        {SDLK_LCTRL, "Ctrl"},    {SDLK_RCTRL, "Ctrl"},      {SDLK_ESCAPE, "Escape"}, {SDLK_TAB, "Tab"},
+        {SDLK_SPACE, "Space"},   {SDLK_z, "Z"},             {SDLK_x, "X"},           {SDLK_a, "A"},
+        {SDLK_s, "S"},           {SDLK_F1, "F1"},           {SDLK_F2, "F2"},         {SDLK_F3, "F3"},
+        {SDLK_F4, "F4"},
     };
-    for (const Entry& e : kKeys) {
-        if (e.key == key) {
-            out = KeyRecord{e.virtualKey, e.code};
-            return true;
-        }
-    }
+    for (const Entry& e : kKeys)
+        if (e.key == key) return keyRecordForName(e.name, out);
     return false;
 }
 
@@ -302,6 +295,26 @@ void close() {
 }
 
 bool isOpen() { return state().open; }
+
+bool pushKeyEventForTesting(const char* keyName, bool down, bool repeat) {
+    if (!state().open || keyName == nullptr) return false;
+    const SDL_Keycode key = SDL_GetKeyFromName(keyName);
+    if (key == SDLK_UNKNOWN) return false;
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    return SDL_PushEvent(&e) == 1;
+}
+
+bool pushQuitEventForTesting() {
+    if (!state().open) return false;
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    return SDL_PushEvent(&e) == 1;
+}
 
 void pumpEvents() {
     DisplayState& s = state();

@@ -35,6 +35,12 @@ bool isOpen();
 // auto-repeat), focus lost and back become device events 1 and 2, closing the window event 4.
 // F11 toggles fullscreen. Does nothing when the display is not open.
 void pumpEvents();
+// Queues a keyboard event as SDL would deliver it, for the next pumpEvents (tests): keyName is
+// SDL's name of the key ("Left Shift", "Keypad Enter", "Z", ...). Returns false for an unknown
+// name or when the display is not open.
+bool pushKeyEventForTesting(const char* keyName, bool down, bool repeat);
+// Queues a window-close request the same way (tests).
+bool pushQuitEventForTesting();
 
 // Copies the framebuffer into out (kWidth x kHeight words 0xAARRGGBB, top row first).
 // Returns false when the display is not open.

@@ -107,3 +107,67 @@ TEST_F(DisplayTest, ProbesFollowTheDisplay) {
 }
 
 }  // namespace
+
+namespace {
+
+struct KeyLog final : InputListener {
+    void controlDown(const KeyRecord& k) override { keys.push_back({k, true}); }
+    void controlUp(const KeyRecord& k) override { keys.push_back({k, false}); }
+    struct Key {
+        KeyRecord record;
+        bool down;
+    };
+    std::vector<Key> keys;
+};
+
+struct EventLog final : DeviceEventListener {
+    bool onEvent(std::int32_t type, std::int32_t, const std::int32_t*) override {
+        types.push_back(type);
+        return true;
+    }
+    std::vector<std::int32_t> types;
+};
+
+TEST_F(DisplayTest, KeyboardKeysReachTheEngineAsDeviceKeysWithoutRepeats) {
+    KeyLog log;
+    EngineCore::addInputListener(&log, 0);
+    struct Case { const char* sdlName; std::int32_t vk; ControlCode code; };
+    const Case cases[] = {
+        {"Left Shift", 0x10, kControlShift}, {"Right Ctrl", 0x11, kControlCtrl}, {"Keypad Enter", 0x0d, kControlReturn},
+        {"Z", 'Z', kControlReturn},          {"Up", 0x26, kControlUp},           {"F1", 112, kControlF1},
+        {"F4", 115, kControlHome},
+    };
+    for (const Case& c : cases) {
+        log.keys.clear();
+        ASSERT_TRUE(Display::pushKeyEventForTesting(c.sdlName, true, false)) << c.sdlName;
+        ASSERT_TRUE(Display::pushKeyEventForTesting(c.sdlName, true, true));   // auto-repeat
+        ASSERT_TRUE(Display::pushKeyEventForTesting(c.sdlName, false, false));
+        Display::pumpEvents();
+        EngineCore::runFrame();
+        ASSERT_EQ(log.keys.size(), 2u) << c.sdlName;
+        EXPECT_TRUE(log.keys[0].down);
+        EXPECT_FALSE(log.keys[1].down);
+        EXPECT_EQ(log.keys[0].record.virtualKey, c.vk) << c.sdlName;
+        EXPECT_EQ(log.keys[0].record.code, c.code) << c.sdlName;
+    }
+    // Keys the device does not have, and F11 (fullscreen), reach nobody.
+    log.keys.clear();
+    ASSERT_TRUE(Display::pushKeyEventForTesting("Q", true, false));
+    ASSERT_TRUE(Display::pushKeyEventForTesting("F11", true, false));
+    Display::pumpEvents();
+    EngineCore::runFrame();
+    EXPECT_TRUE(log.keys.empty());
+    EngineCore::removeInputListener(&log);
+}
+
+TEST_F(DisplayTest, ClosingTheWindowIsACloseRequest) {
+    EventLog log;
+    EngineCore::addEventListener(&log, 0);
+    ASSERT_TRUE(Display::pushQuitEventForTesting());
+    Display::pumpEvents();
+    EngineCore::runFrame();
+    EXPECT_EQ(log.types, (std::vector<std::int32_t>{4}));
+    EngineCore::removeEventListener(&log);
+}
+
+}  // namespace
