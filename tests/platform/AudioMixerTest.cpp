@@ -13,10 +13,9 @@
 #include "platform/AudioSample.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
-#include "platform/FileSystem.h"
 #include "platform/Platform.h"
+#include "testing/ScopedDataFolder.h"
 #include "testing/WavWriter.h"
-#include "tests/platform/AudioTestSupport.h"
 
 namespace {
 
@@ -30,7 +29,6 @@ protected:
     void SetUp() override {
         EngineCore::reset();
         EngineCore::setTickMs(0);
-        FileSystem::setDataFolder(m_data.path());
         Platform::setWaveVolume(0xffff);
         AudioOutput::useNull();
         AudioMixer::reset();
@@ -48,7 +46,7 @@ protected:
         return SamplePtr(AudioSample::loadWav(name));
     }
 
-    AudioDataFolder m_data;
+    ScopedDataFolder m_data;
 };
 
 TEST_F(AudioMixerTest, HandlesAreUniquePerPlayAndZeroWhenEveryChannelIsBusy) {
@@ -306,8 +304,7 @@ namespace {
 // game's calls behave as on the null output. No timing is checked.
 TEST(AudioDeviceOutputTest, TheSdlOutputOpensThroughTheDummyDriverAndTakesAudio) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AudioDataFolder data;
-    FileSystem::setDataFolder(data.path());
+    ScopedDataFolder data;
     AudioMixer::reset();
     AudioOutput::useDevice();
     data.write("s.wav", wavBytes16(std::vector<std::int16_t>(2205, 500), 1, 22050));

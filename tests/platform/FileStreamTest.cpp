@@ -9,7 +9,7 @@
 
 #include "platform/EngineHeap.h"
 #include "platform/FileSystem.h"
-#include "testing/TempFolder.h"
+#include "testing/ScopedDataFolder.h"
 #include "testing/ZipWriter.h"
 
 namespace {
@@ -21,20 +21,13 @@ using Method = ZipWriter::Method;
 class FileStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_root.path().empty());
+        ASSERT_FALSE(m_data.path().empty());
         ASSERT_TRUE(m_root.write("outside.txt", "secret"));
-        std::filesystem::create_directories(m_root.file("data"));
-        FileSystem::setDataFolder(m_root.file("data"));
-        FileSystem::setSaveFolder(m_root.file("save"));
     }
-    void TearDown() override {
-        FileSystem::unmountAll();
-        FileSystem::setDataFolder("");
-        FileSystem::setSaveFolder("");
-    }
+    void TearDown() override { FileSystem::unmountAll(); }
 
-    bool writeData(const std::string& name, const std::string& bytes) { return m_root.write("data/" + name, bytes); }
-    bool writeZip(const std::string& name, const ZipWriter& zip) { return zip.write(m_root.file("data/" + name)); }
+    bool writeData(const std::string& name, const std::string& bytes) { return m_data.write(name, bytes); }
+    bool writeZip(const std::string& name, const ZipWriter& zip) { return zip.write(m_data.file(name)); }
 
     // The whole content of the file open finds, or "<none>".
     static std::string contentOf(const char* name, std::int32_t source) {
@@ -46,7 +39,8 @@ protected:
         return text;
     }
 
-    TempFolder m_root;
+    ScopedDataFolder m_data{ScopedDataFolder::Save::Beside};
+    const TempFolder& m_root = m_data.root();   // holds data/, save/ and what the tests plant beside them
 };
 
 TEST_F(FileStreamTest, NativeFilesComeBeforeArchivesAndArchivesGoInMountOrder) {

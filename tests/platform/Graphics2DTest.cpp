@@ -9,7 +9,6 @@
 
 #include "platform/Device3D.h"
 #include "platform/Display.h"
-#include "platform/FileSystem.h"
 #include "platform/Font.h"
 #include "platform/Sprite2D.h"
 #include "platform/Surface.h"
@@ -17,7 +16,7 @@
 #include "platform/VertexBuffer.h"
 #include "testing/RecordingDevice3D.h"
 #include "testing/RecordingGraphics2D.h"
-#include "testing/TempFolder.h"
+#include "testing/ScopedDataFolder.h"
 
 namespace {
 
@@ -38,10 +37,9 @@ public:
         if (!in) return false;
         std::stringstream bytes;
         bytes << in.rdbuf();
-        FileSystem::setDataFolder(folder.path());
         return folder.write("unifont.xuf", bytes.str());
     }
-    TempFolder folder;
+    ScopedDataFolder folder;
 };
 
 class Graphics2DOnScreenTest : public ::testing::Test {

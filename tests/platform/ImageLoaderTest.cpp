@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FileSystem.h"
 #include "platform/Surface.h"
 #include "testing/ImageWriter.h"
-#include "testing/TempFolder.h"
+#include "testing/ScopedDataFolder.h"
 
 namespace {
 
@@ -22,10 +21,7 @@ std::string bytesOf(const std::vector<std::uint8_t>& v) { return std::string(v.b
 
 class ImageLoaderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(folder.path().empty());
-        FileSystem::setDataFolder(folder.path());
-    }
+    void SetUp() override { ASSERT_FALSE(folder.path().empty()); }
     std::unique_ptr<Surface> load(const char* name, std::int32_t format) {
         return std::unique_ptr<Surface>(ImageLoader::loadSurface(name, format));
     }
@@ -39,7 +35,7 @@ protected:
         EXPECT_TRUE(png ? ImageLoader::savePng(s, path.c_str()) : ImageLoader::saveJpeg(s, path.c_str(), 100));
         delete s;
     }
-    TempFolder folder;
+    ScopedDataFolder folder;
 };
 
 TEST_F(ImageLoaderTest, EachFormatLoadsWithItsPixelsAndTheDefaultFormatFollowsAlpha) {

@@ -15,9 +15,8 @@
 #include "platform/AudioSample.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
-#include "platform/FileSystem.h"
 #include "platform/Platform.h"
-#include "testing/TempFolder.h"
+#include "testing/ScopedDataFolder.h"
 #include "testing/WavWriter.h"
 
 namespace {
@@ -31,7 +30,6 @@ protected:
         ASSERT_FALSE(m_data.path().empty());
         EngineCore::reset();
         EngineCore::setTickMs(0);
-        FileSystem::setDataFolder(m_data.path());
         Platform::setWaveVolume(0xffff);
         AudioOutput::useNull();
         AudioMixer::reset();
@@ -54,7 +52,7 @@ protected:
     }
     static void advanceMs(std::uint32_t ms) { EngineCore::setTickMs(EngineCore::tickMs() + ms); }
 
-    TempFolder m_data;
+    ScopedDataFolder m_data;
     SoundBank m_bank;
 };
 

@@ -3,29 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <filesystem>
 #include <string>
 
 #include "platform/EngineHeap.h"
 #include "platform/FileSystem.h"
-#include "testing/TempFolder.h"
+#include "testing/ScopedDataFolder.h"
 
 // A fresh data folder for each test; files written with writeData are what the readers find.
 class DataFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(m_root.path().empty());
-        std::filesystem::create_directories(m_root.file("data"));
-        FileSystem::setDataFolder(m_root.file("data"));
-    }
-    void TearDown() override {
-        FileSystem::unmountAll();
-        FileSystem::setDataFolder("");
-    }
+    void SetUp() override { ASSERT_FALSE(m_data.path().empty()); }
+    void TearDown() override { FileSystem::unmountAll(); }
 
-    bool writeData(const std::string& name, const std::string& bytes) { return m_root.write("data/" + name, bytes); }
+    bool writeData(const std::string& name, const std::string& bytes) { return m_data.write(name, bytes); }
 
-    TempFolder m_root;
+    ScopedDataFolder m_data;
 };
 
 // Leaves the engine heap only extraBytes of room while it lives, to reach the paths where an

@@ -8,8 +8,7 @@
 #include "framework/math/BoundingBox.h"
 #include "framework/math/Transform.h"
 #include "platform/FileStream.h"
-#include "platform/FileSystem.h"
-#include "testing/TempFolder.h"
+#include "testing/ScopedDataFolder.h"
 
 namespace {
 
@@ -30,14 +29,8 @@ Vec3 raw(std::int32_t x, std::int32_t y, std::int32_t z) {
 
 class GeometryReadTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(m_root.path().empty());
-        FileSystem::setDataFolder(m_root.path());
-    }
-    void TearDown() override {
-        FileStream::close(m_stream);
-        FileSystem::setDataFolder("");
-    }
+    void SetUp() override { ASSERT_FALSE(m_root.path().empty()); }
+    void TearDown() override { FileStream::close(m_stream); }
     FileStream* open(const std::string& bytes) {
         FileStream::close(m_stream);
         m_stream = nullptr;
@@ -46,7 +39,7 @@ protected:
         return m_stream;
     }
 
-    TempFolder m_root;
+    ScopedDataFolder m_root;
     FileStream* m_stream = nullptr;
 };
 

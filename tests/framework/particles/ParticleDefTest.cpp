@@ -2,27 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "platform/FileSystem.h"
 #include "testing/NxpWriter.h"
-#include "testing/TempFolder.h"
+#include "testing/ScopedDataFolder.h"
 
 namespace {
 
 class ParticleDefTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(m_root.path().empty());
-        std::filesystem::create_directories(m_root.file("data"));
-        FileSystem::setDataFolder(m_root.file("data"));
-    }
-    void TearDown() override { FileSystem::setDataFolder(""); }
+    void SetUp() override { ASSERT_FALSE(m_data.path().empty()); }
 
-    bool writeData(const std::string& name, const std::string& bytes) { return m_root.write("data/" + name, bytes); }
+    bool writeData(const std::string& name, const std::string& bytes) { return m_data.write(name, bytes); }
 
-    TempFolder m_root;
+    ScopedDataFolder m_data;
 };
 
 constexpr Fixed fx(double v) { return Fixed::fromRaw(static_cast<std::int32_t>(v * 65536.0)); }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +12,8 @@
 #include "framework/particles/ParticleArt.h"
 #include "framework/particles/ParticleDef.h"
 #include "platform/EngineHeap.h"
-#include "platform/FileSystem.h"
 #include "testing/NxpWriter.h"
-#include "testing/TempFolder.h"
+#include "testing/ScopedDataFolder.h"
 
 // A picture that draws with whatever the test gives it.
 class FakePicture : public NamedResource {
@@ -60,17 +58,14 @@ public:
 class ParticleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_root.path().empty());
-        std::filesystem::create_directories(m_root.file("data"));
-        FileSystem::setDataFolder(m_root.file("data"));
+        ASSERT_FALSE(m_data.path().empty());
         ASSERT_TRUE(resources.init());
     }
-    void TearDown() override { FileSystem::setDataFolder(""); }
 
     // A loaded definition of these values; the test may change its fields afterwards.
     ParticleDef& define(const NxpData& data, Fixed scale = kFixedOne) {
         const std::string name = "fx" + std::to_string(m_defs.size()) + ".nxp";
-        EXPECT_TRUE(m_root.write("data/" + name, nxpBytes(data)));
+        EXPECT_TRUE(m_data.write(name, nxpBytes(data)));
         m_defs.push_back(std::make_unique<ParticleDef>());
         EXPECT_TRUE(m_defs.back()->load(name.c_str(), scale)) << name;
         return *m_defs.back();
@@ -87,7 +82,7 @@ protected:
     FakeArt art;
 
 private:
-    TempFolder m_root;
+    ScopedDataFolder m_data;
     std::vector<std::unique_ptr<ParticleDef>> m_defs;
 };
 

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "framework/math/Fixed.h"
 #include "platform/FileStream.h"
-#include "platform/FileSystem.h"
-#include "testing/TempFolder.h"
+#include "testing/ScopedDataFolder.h"
 
 struct StreamCloser {
     void operator()(FileStream* stream) const { FileStream::close(stream); }
@@ -19,14 +17,9 @@ using StreamPtr = std::unique_ptr<FileStream, StreamCloser>;
 // A fresh data folder for each test: files written with writeData are what the readers find.
 class SceneDataTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(m_root.path().empty());
-        std::filesystem::create_directories(m_root.file("data"));
-        FileSystem::setDataFolder(m_root.file("data"));
-    }
-    void TearDown() override { FileSystem::setDataFolder(""); }
+    void SetUp() override { ASSERT_FALSE(m_data.path().empty()); }
 
-    bool writeData(const std::string& name, const std::string& bytes) { return m_root.write("data/" + name, bytes); }
+    bool writeData(const std::string& name, const std::string& bytes) { return m_data.write(name, bytes); }
 
     // The bytes as a stream open for reading.
     StreamPtr streamOf(const std::string& bytes) {
@@ -35,7 +28,7 @@ protected:
         return StreamPtr(FileStream::open(name.c_str(), "rb", 0));
     }
 
-    TempFolder m_root;
+    ScopedDataFolder m_data;
     int m_streams = 0;
 };
 

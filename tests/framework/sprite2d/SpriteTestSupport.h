@@ -11,11 +11,10 @@
 #include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteList.h"
 #include "framework/sprite2d/SpriteScene.h"
-#include "platform/FileSystem.h"
 #include "testing/ImageWriter.h"
 #include "testing/RecordingDevice3D.h"
+#include "testing/ScopedDataFolder.h"
 #include "testing/SpriteSceneWriter.h"
-#include "testing/TempFolder.h"
 
 inline double toDouble(Fixed f) { return f.raw / 65536.0; }
 
@@ -25,7 +24,6 @@ class SpriteFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(m_folder.path().empty());
-        FileSystem::setDataFolder(m_folder.path());
         Device3D::setCurrent(&m_device);
         ASSERT_TRUE(m_resources.init());
         m_scene.init(&m_resources);
@@ -35,7 +33,6 @@ protected:
         if (isInside2D()) end2D();
         m_resources.shutdown();
         Device3D::setCurrent(nullptr);
-        FileSystem::setDataFolder("");
     }
 
     void write(const std::string& name, const std::string& bytes) { ASSERT_TRUE(m_folder.write(name, bytes)) << name; }
@@ -62,7 +59,7 @@ protected:
         return layer;
     }
 
-    TempFolder m_folder;
+    ScopedDataFolder m_folder;
     RecordingDevice3D m_device;
     ResourceManager m_resources;
     SpriteScene m_scene;

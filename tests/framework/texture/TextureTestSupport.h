@@ -7,12 +7,11 @@
 #include <vector>
 
 #include "framework/core/RenderPresets.h"
-#include "platform/FileSystem.h"
 #include "platform/ImageLoader.h"
 #include "platform/Surface.h"
 #include "testing/ImageWriter.h"
 #include "testing/RecordingDevice3D.h"
-#include "testing/TempFolder.h"
+#include "testing/ScopedDataFolder.h"
 
 inline constexpr std::uint32_t kBlue = 0xFF0000FFu;   // the game's colour key, 255
 
@@ -25,14 +24,12 @@ class TextureFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(m_folder.path().empty());
-        FileSystem::setDataFolder(m_folder.path());
         Device3D::setCurrent(&m_device);
         setColorKeyEnabled(1);
         setColorKey(255);
     }
     void TearDown() override {
         Device3D::setCurrent(nullptr);
-        FileSystem::setDataFolder("");
         setColorKeyEnabled(0);
         setColorKey(0);
     }
@@ -55,6 +52,6 @@ protected:
     }
     bool writeData(const std::string& name, const std::string& bytes) { return m_folder.write(name, bytes); }
 
-    TempFolder m_folder;
+    ScopedDataFolder m_folder;
     RecordingDevice3D m_device;
 };

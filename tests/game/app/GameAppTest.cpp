@@ -12,6 +12,7 @@
 #include "platform/EngineHeap.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
+#include "testing/ScopedDataFolder.h"
 #include "testing/SpeakerIcons.h"
 #include "testing/TempFolder.h"
 
@@ -71,12 +72,11 @@ ScreenTable makeTable() {
 }
 
 // A data folder holding what the application loads at init: the speaker icons.
-void writeAppData(const TempFolder& folder) {
+void writeAppData(const ScopedDataFolder& folder) {
     for (const bool on : {true, false}) {
         const std::vector<std::uint8_t> icon = speakerIconTga(on);
         folder.write(on ? "speakeron.tga" : "speakeroff.tga", std::string(icon.begin(), icon.end()));
     }
-    FileSystem::setDataFolder(folder.path());
 }
 
 class GameAppTest : public ::testing::Test {
@@ -115,7 +115,7 @@ protected:
         oneStep();
     }
 
-    TempFolder data;
+    ScopedDataFolder data;
     ScreenTable table = makeTable();
     GameApp* app = nullptr;
     std::uint32_t m_nowMs = 1000;

@@ -13,11 +13,10 @@
 #include "platform/AudioOutput.h"
 #include "platform/DeviceFiles.h"
 #include "platform/EngineCore.h"
-#include "platform/FileSystem.h"
 #include "platform/Mp3Device.h"
 #include "testing/Mp3Encoder.h"
 #include "testing/RecordingDeviceTap.h"
-#include "testing/TempFolder.h"
+#include "testing/ScopedDataFolder.h"
 
 namespace {
 
@@ -58,7 +57,6 @@ protected:
         EngineCore::reset();
         EngineCore::setTickMs(1000);
         AudioOutput::useNull();
-        FileSystem::setDataFolder(m_data.path());
         ASSERT_TRUE(m_data.write("music.mp3", music()));
     }
     void TearDown() override {
@@ -90,7 +88,7 @@ protected:
         return n;
     }
 
-    TempFolder m_data;
+    ScopedDataFolder m_data;
     RecordingDeviceTap m_tap;
     Mp3Player m_player;
 };
