@@ -30,6 +30,30 @@ void freeKeys(T*& keys) {
     keys = nullptr;
 }
 
+// The key times, then one value of bytesPerKey per key read with readKey into keys. Any failure
+// leaves the track cleared.
+template <class Track, class T>
+bool readTimesAndKeys(Track& track, FileStream& stream, T*& keys, std::uint64_t bytesPerKey,
+                      T (*readKey)(FileStream&)) {
+    track.clear();
+    const bool ok = track.KeyTrack::read(stream) && SceneRead::fits(stream, track.keyCount(), bytesPerKey) &&
+                    (keys = newKeys<T>(track.keyCount())) != nullptr;
+    if (!ok) {
+        track.clear();
+        return false;
+    }
+    for (std::uint16_t i = 0; i < track.keyCount(); ++i) keys[i] = readKey(stream);
+    return true;
+}
+
+template <class Track>
+auto evaluateAt(const Track& track, Fixed time) {
+    std::uint16_t a, b;
+    Fixed fraction;
+    track.locate(time, a, b, fraction);
+    return track.interpolate(a, b, fraction);
+}
+
 }  // namespace
 
 bool KeyTrack::read(FileStream& stream) {
@@ -131,14 +155,7 @@ void KeyTrack::locate(Fixed time, std::uint16_t& a, std::uint16_t& b, Fixed& fra
 }
 
 bool ScalarTrack::read(FileStream& stream) {
-    clear();
-    if (!KeyTrack::read(stream) || !SceneRead::fits(stream, m_count, 4) ||
-        (m_keys = newKeys<Fixed>(m_count)) == nullptr) {
-        clear();
-        return false;
-    }
-    for (std::uint16_t i = 0; i < m_count; ++i) m_keys[i] = SceneRead::readFixed(stream);
-    return true;
+    return readTimesAndKeys(*this, stream, m_keys, 4, SceneRead::readFixed);
 }
 
 void ScalarTrack::clear() {
@@ -152,22 +169,10 @@ Fixed ScalarTrack::interpolate(std::uint16_t a, std::uint16_t b, Fixed fraction)
     return m_keys[a] + (m_keys[b] - m_keys[a]) * fraction;
 }
 
-Fixed ScalarTrack::evaluate(Fixed time) const {
-    std::uint16_t a, b;
-    Fixed fraction;
-    locate(time, a, b, fraction);
-    return interpolate(a, b, fraction);
-}
+Fixed ScalarTrack::evaluate(Fixed time) const { return evaluateAt(*this, time); }
 
 bool QuaternionTrack::read(FileStream& stream) {
-    clear();
-    if (!KeyTrack::read(stream) || !SceneRead::fits(stream, m_count, 16) ||
-        (m_keys = newKeys<Quaternion>(m_count)) == nullptr) {
-        clear();
-        return false;
-    }
-    for (std::uint16_t i = 0; i < m_count; ++i) m_keys[i] = SceneRead::readQuaternion(stream);
-    return true;
+    return readTimesAndKeys(*this, stream, m_keys, 16, SceneRead::readQuaternion);
 }
 
 void QuaternionTrack::clear() {
@@ -182,22 +187,10 @@ Quaternion QuaternionTrack::interpolate(std::uint16_t a, std::uint16_t b, Fixed 
     return FixedMath::quatSlerp(m_keys[a], m_keys[b], fraction);
 }
 
-Quaternion QuaternionTrack::evaluate(Fixed time) const {
-    std::uint16_t a, b;
-    Fixed fraction;
-    locate(time, a, b, fraction);
-    return interpolate(a, b, fraction);
-}
+Quaternion QuaternionTrack::evaluate(Fixed time) const { return evaluateAt(*this, time); }
 
 bool VectorTrack::read(FileStream& stream) {
-    clear();
-    if (!KeyTrack::read(stream) || !SceneRead::fits(stream, m_count, 12) ||
-        (m_keys = newKeys<Vec3>(m_count)) == nullptr) {
-        clear();
-        return false;
-    }
-    for (std::uint16_t i = 0; i < m_count; ++i) m_keys[i] = SceneRead::readVec3(stream);
-    return true;
+    return readTimesAndKeys(*this, stream, m_keys, 12, SceneRead::readVec3);
 }
 
 void VectorTrack::clear() {
@@ -213,9 +206,4 @@ Vec3 VectorTrack::interpolate(std::uint16_t a, std::uint16_t b, Fixed fraction) 
     return {ka.x + (kb.x - ka.x) * fraction, ka.y + (kb.y - ka.y) * fraction, ka.z + (kb.z - ka.z) * fraction};
 }
 
-Vec3 VectorTrack::evaluate(Fixed time) const {
-    std::uint16_t a, b;
-    Fixed fraction;
-    locate(time, a, b, fraction);
-    return interpolate(a, b, fraction);
-}
+Vec3 VectorTrack::evaluate(Fixed time) const { return evaluateAt(*this, time); }
