@@ -8,7 +8,7 @@
 #include "framework/math/Fixed.h"
 #include "framework/math/Matrix4.h"
 #include "framework/math/Vec3.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "framework/core/RenderStateCache.h"
 #include "framework/scene3d/Scene3D.h"
 #include "framework/scene3d/TransformNode.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 #include "testing/RecordingDevice3D.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

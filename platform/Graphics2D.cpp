@@ -7,7 +7,7 @@
 #include "framework/math/Matrix4.h"
 #include "platform/Device3D.h"
 #include "platform/DeviceTexture.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 #include "platform/Font.h"
 #include "platform/Sprite2D.h"
 #include "platform/Surface.h"

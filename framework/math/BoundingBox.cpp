@@ -1,6 +1,6 @@
 #include "framework/math/BoundingBox.h"
 
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 void BoundingBox::reset() {
     min = Vec3{};

@@ -1,6 +1,6 @@
 #include "framework/math/NodeTransform.h"
 
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 void NodeTransform::reset() {
     position = Vec3{};

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 namespace {
 

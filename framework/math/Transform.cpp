@@ -1,6 +1,6 @@
 #include "framework/math/Transform.h"
 
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 void Transform::reset() {
     scale = Vec3{kFixedOne, kFixedOne, kFixedOne};

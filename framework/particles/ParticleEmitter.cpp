@@ -11,7 +11,7 @@
 #include "framework/particles/ParticleDef.h"
 #include "framework/particles/RandomChoice.h"
 #include "platform/EngineHeap.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 static_assert(std::is_trivially_destructible_v<Particle>, "the ring is freed without destructors");
 

@@ -1,7 +1,7 @@
 #include "framework/scene3d/Camera.h"
 
 #include "platform/Device3D.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 void Camera::reset() {
     eye = {};

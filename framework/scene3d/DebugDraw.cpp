@@ -2,7 +2,7 @@
 
 #include "framework/math/Vec4.h"
 #include "platform/Device3D.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 #include "platform/Surface.h"
 #include "platform/VertexBuffer.h"
 

@@ -5,7 +5,7 @@
 #include "framework/scene3d/SceneRead.h"
 #include "platform/EngineHeap.h"
 #include "platform/FileStream.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/Device3D.h"
 #include "platform/EngineHeap.h"
 #include "platform/FileStream.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 #include "platform/VertexBuffer.h"
 
 namespace {

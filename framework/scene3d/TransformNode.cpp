@@ -3,7 +3,7 @@
 #include "framework/math/Intersect.h"
 #include "framework/scene3d/SceneRead.h"
 #include "platform/FileStream.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 Fixed lengthOf(Vec3 v) {
     Vec3 unit = v;

@@ -1,7 +1,7 @@
 #include "framework/sprite2d/Draw2D.h"
 
 #include "platform/Device3D.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/Device3D.h"
 #include "platform/DeviceTexture.h"
 #include "platform/EngineHeap.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 #include "platform/StringUtil.h"
 
 namespace {

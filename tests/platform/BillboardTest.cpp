@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 #include "platform/VertexBuffer.h"
 #include "testing/RecordingDevice3D.h"
 

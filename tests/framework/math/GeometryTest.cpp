@@ -5,7 +5,7 @@
 #include "framework/math/BoundingBox.h"
 #include "framework/math/NodeTransform.h"
 #include "framework/math/Transform.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/math/Intersect.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 namespace {
 

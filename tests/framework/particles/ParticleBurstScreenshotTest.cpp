@@ -13,7 +13,7 @@
 #include "platform/Device3D.h"
 #include "platform/DeviceTexture.h"
 #include "platform/Display.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 #include "platform/Surface.h"
 #include "tests/framework/particles/ParticleTestSupport.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/VertexBuffer.h"
 #include "platform/DeviceTexture.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 #include "platform/Sprite2D.h"
 #include "platform/Surface.h"
 #include "testing/RecordingDevice3D.h"

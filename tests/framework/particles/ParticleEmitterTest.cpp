@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/particles/RandomChoice.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 #include "tests/framework/particles/ParticleTestSupport.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 #include "testing/RecordingDevice3D.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "framework/scene3d/Camera.h"
 #include "platform/Device3D.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 #include "platform/Surface.h"
 #include "testing/RecordingDevice3D.h"
 

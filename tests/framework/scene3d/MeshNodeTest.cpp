@@ -6,7 +6,7 @@
 #include "framework/core/RenderStateCache.h"
 #include "framework/scene3d/Camera.h"
 #include "platform/DeviceTexture.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 #include "platform/Surface.h"
 #include "platform/VertexBuffer.h"
 #include "testing/RecordingDevice3D.h"

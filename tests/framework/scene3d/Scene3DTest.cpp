@@ -8,7 +8,7 @@
 #include "framework/scene3d/MeshNode.h"
 #include "framework/texture/Material.h"
 #include "testing/NxpWriter.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 namespace {
 

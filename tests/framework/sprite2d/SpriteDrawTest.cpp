@@ -2,7 +2,7 @@
 
 #include "framework/sprite2d/SpriteBatch.h"
 #include "framework/texture/Sprite.h"
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/FixedMath.h"
+#include "framework/math/FixedMath.h"
 
 #include <cmath>
 #include <cstdint>

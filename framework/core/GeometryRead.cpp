@@ -1,5 +1,6 @@
-// The file readers of the geometry records, kept apart from the arithmetic so that code using
-// only the latter does not pull in the file layer.
+// The file readers of the geometry records. They live beside the other file readers rather
+// than with the arithmetic, so that the maths stays free of the file layer and of everything
+// else below it.
 #include "framework/math/BoundingBox.h"
 #include "framework/math/Transform.h"
 

@@ -1,0 +1,2 @@
+# The ground floor: the value types and their arithmetic depend on nothing.
+set(RALLUX_DEPS)
