@@ -43,8 +43,8 @@ public:
     SoundManager& operator=(const SoundManager&) = delete;
     ~SoundManager() { release(); }
 
-    // Keeps random (not owned; it must outlive the manager's use of voices), fills the voice
-    // counts and makes both banks. constants is not used (may be null). Returns whether the
+    // Keeps random (not owned; it must live until release), fills the voice counts and
+    // makes both banks. constants is not used (may be null). Returns whether the
     // effects bank could be made: false when the heap has no room, or on a second init.
     bool init(const ConstantsIndex* constants, RandomState& random);
     // Unloads the effects, frees both banks and closes the music. Safe to repeat.
