@@ -1,1 +1,1 @@
-set(RALLUX_DEPS platform)
+set(RALLUX_DEPS platform framework_audio)
