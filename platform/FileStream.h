@@ -125,7 +125,7 @@ private:
 // replaceFails at those steps, so that one hook serves every writer.
 struct WriteFaults {
     std::int32_t failingWrite = 0;   // n > 0: the n-th write after set fails, and every later one
-    bool failClose = false;          // every closeChecked fails (the stream is still closed)
+    bool failClose = false;          // closeChecked of a write stream fails (it is still closed)
     bool failReplace = false;        // every replace fails and moves nothing
 
     // Installs faults and starts counting writes from zero.

@@ -40,12 +40,14 @@ std::int32_t ladderEntry(const ConstantsIndex& index, const char* format, std::i
 
 }  // namespace
 
-GameState::GameState() { RandomState::seedFromClock(random); }
+GameState::GameState() {
+    RandomState::seedFromClock(random);
+    constantsIndex = &constants.index();
+}
 
 void GameState::startUp(bool& usable) {
     usable = true;
     constants.load();
-    constantsIndex = &constants.index();
     // sound: sound.init(constantsIndex, random);
     // assets: AssetSet::init(sound) comes with the asset set.
     frameLimiter.setRate(integerPart(constantsIndex->lookupValue("game_frame_per_sec")));

@@ -61,7 +61,8 @@ enum KeySlot : std::int32_t {
 // save).
 class GameState {
 public:
-    // Empty: settings zero until startUp, no constants, random state seeded from the clock.
+    // Empty: settings zero until startUp, no constants (every lookup reads as absent), the
+    // random state seeded from the clock.
     GameState();
     GameState(const GameState&) = delete;
     GameState& operator=(const GameState&) = delete;
@@ -116,7 +117,7 @@ public:
     FrameLimiter frameLimiter;
     // sound: SoundManager sound;   (the sound front end: music, effects and voices)
     RandomState random;
-    const ConstantsIndex* constantsIndex = nullptr;   // into constants; set by startUp
+    const ConstantsIndex* constantsIndex = nullptr;   // into constants, from construction on
     GameConstants constants;
 
     std::int32_t requestedScreenId = 0;

@@ -36,6 +36,10 @@ TEST_F(GameStateTest, ConstructionLeavesNoScreenNoKeysAndNothingPending) {
     EXPECT_EQ(keysOf(s), std::vector<std::int32_t>(8, 0));
     EXPECT_EQ(s.random.s0, 4321u);
     EXPECT_EQ(s.random.s1, ~4321u);
+    ASSERT_NE(s.constantsIndex, nullptr);   // lookups work before start-up, and find nothing
+    bool found = true;
+    EXPECT_EQ(s.constantsIndex->lookupValue("game_frame_per_sec", &found).raw, 0);
+    EXPECT_FALSE(found);
 }
 
 TEST_F(GameStateTest, StartUpTakesTheRateAndColourKeyAndSeedsFromTheClock) {
