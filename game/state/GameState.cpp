@@ -10,7 +10,7 @@ namespace {
 
 // A switch in the constants is on when its value is above 0.1 (taken as 16.16, truncated).
 constexpr Fixed kSwitchThreshold = Fixed::fromRaw(6553);
-constexpr std::uint32_t kColorKey = 255;   // pure blue in 16-bit textures is see-through
+constexpr std::uint32_t kColorKey = 255;   // the colour 16-bit textures leave see-through
 
 constexpr std::int32_t kFixedLadderVenue[kRoundCount] = {5, 0, 2, 4, 3, 1};
 constexpr std::int32_t kFixedLadderOpponent[kRoundCount] = {0, 1, 2, 3, 4, 5};
