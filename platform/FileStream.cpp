@@ -1,6 +1,7 @@
 #include "platform/FileStream.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,9 @@
 #include <new>
 #include <string>
 #include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/EngineHeap.h"
 #include "platform/FileLookup.h"
@@ -22,6 +26,7 @@ struct FileStream::Impl {
     std::int64_t sizeBytes = 0;        // for writes: the furthest byte written
     std::int64_t position = 0;
     bool writable = false;
+    bool writeFailed = false;          // some write came back short; closeChecked reports it
 
     ~Impl() {
         if (file != nullptr) std::fclose(file);
@@ -200,7 +205,12 @@ std::size_t FileStream::read(void* buffer, std::size_t size, std::size_t count) 
 std::size_t FileStream::write(const void* buffer, std::size_t size, std::size_t count) {
     if (!m_impl->writable || buffer == nullptr || size == 0 || count == 0) return 0;
     if (count > SIZE_MAX / size) return 0;
+    if (WriteFaults::countWrite()) {
+        m_impl->writeFailed = true;
+        return 0;
+    }
     const std::size_t written = std::fwrite(buffer, 1, size * count, m_impl->file);
+    if (written != size * count) m_impl->writeFailed = true;
     m_impl->position += static_cast<std::int64_t>(written);
     if (m_impl->position > m_impl->sizeBytes) m_impl->sizeBytes = m_impl->position;
     return written / size;
@@ -304,3 +314,94 @@ bool FileStream::seek(std::int64_t offset, std::int32_t origin) {
 }
 
 std::int64_t FileStream::tell() const { return m_impl->position; }
+
+namespace {
+
+WriteFaults s_writeFaults;
+std::int32_t s_writesCounted = 0;
+
+// A name for replace and remove: a relative name or the "//\Flash Disk\" form, in the save folder.
+bool saveFileOf(const char* name, std::string& path) {
+    if (name == nullptr) return false;
+    if (name[0] == '/' && name[1] == '/') return savePathOf(name, path);
+    std::string relative;
+    return FileLookup::normalizeRelative(name, false, relative) && FileLookup::inSaveFolder(relative, path);
+}
+
+// After a rename the folder's entry must reach the disk too, or a power cut can bring back the
+// old name. Some file systems cannot sync a folder; the rename itself has happened by then, so
+// this is done as well as the system allows.
+void syncFolderOf(const std::string& path) {
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool FileStream::closeChecked(FileStream* stream) {
+    if (stream == nullptr) return false;
+    Impl* impl = stream->m_impl;
+    bool ok = true;
+    if (impl->writable) {
+        ok = !impl->writeFailed && std::fflush(impl->file) == 0 && ::fsync(::fileno(impl->file)) == 0;
+        ok = std::fclose(impl->file) == 0 && ok;
+        impl->file = nullptr;
+        ok = !WriteFaults::closeFails() && ok;
+    }
+    close(stream);
+    return ok;
+}
+
+bool FileStream::replace(const char* from, const char* to) {
+    std::string fromPath;
+    std::string toPath;
+    if (!saveFileOf(from, fromPath) || !saveFileOf(to, toPath)) return false;
+    std::int64_t sizeBytes = 0;
+    if (!FileLookup::regularFile(fromPath, sizeBytes)) return false;
+    if (WriteFaults::replaceFails()) return false;
+    // rename(2) swaps the entry in one step: whoever opens toPath sees the old file or the new.
+    if (std::rename(fromPath.c_str(), toPath.c_str()) != 0) return false;
+    syncFolderOf(toPath);
+    return true;
+}
+
+bool FileStream::remove(const char* name) {
+    std::string path;
+    if (!saveFileOf(name, path)) return false;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return true;
+    if (ec || status.type() == std::filesystem::file_type::directory) return false;
+    return std::filesystem::remove(path, ec) && !ec;
+}
+
+void WriteFaults::set(const WriteFaults& faults) {
+    s_writeFaults = faults;
+    s_writesCounted = 0;
+}
+
+void WriteFaults::clear() { set(WriteFaults{}); }
+
+bool WriteFaults::countWrite() {
+    if (s_writesCounted < INT32_MAX) ++s_writesCounted;
+    if (s_writeFaults.failingWrite <= 0 || s_writesCounted < s_writeFaults.failingWrite) return false;
+    errno = ENOSPC;
+    return true;
+}
+
+bool WriteFaults::closeFails() {
+    if (!s_writeFaults.failClose) return false;
+    errno = ENOSPC;
+    return true;
+}
+
+bool WriteFaults::replaceFails() {
+    if (!s_writeFaults.failReplace) return false;
+    errno = ENOSPC;
+    return true;
+}
+
+std::int32_t WriteFaults::writesCounted() { return s_writesCounted; }

@@ -88,9 +88,56 @@ public:
     bool seek(std::int64_t offset, std::int32_t origin);
     std::int64_t tell() const;
 
+    // Whole-file writes in the save folder: write a temporary file, closeChecked it, then
+    // replace the real one with it, so that a failure at any point leaves the old file whole.
+    // Names follow the rules of writes: relative names and the "//\Flash Disk\..." form, both
+    // in the save folder.
+
+    // Flushes a write stream to the disk and closes it; the stream is deleted in every case.
+    // Returns false when stream is null, or when any write to it, the flush or the close
+    // failed. Closing a read stream returns true.
+    static bool closeChecked(FileStream* stream);
+    // Renames from to to in one step, replacing to, so that to is always either the old file or
+    // the new one whole. Returns false when a name is refused, from is not a regular file or the
+    // rename fails; nothing has moved then.
+    static bool replace(const char* from, const char* to);
+    // Deletes the file name. Returns true when no file of that name is there afterwards (also
+    // when there was none); false for a refused name, a folder, or a delete that failed.
+    static bool remove(const char* name);
+
 private:
     FileStream() = default;
     ~FileStream();
     struct Impl;
     Impl* m_impl = nullptr;
+};
+
+// A test hook for the code that writes files: it makes writes, checked closes or replaces fail
+// as on a full disk (errno ENOSPC), so that a test can show what a failure at each place leaves
+// behind. Process-wide and off until set; a test clears it when it is done.
+//
+//     WriteFaults::set({.failingWrite = 3});   // the third write from now on fails, and the rest
+//     EXPECT_FALSE(state.save());
+//     WriteFaults::clear();
+//
+// Every FileStream::write counts as one write (putChar and writeI32 are one write each). Other
+// code that writes files calls countWrite before each write it makes, and closeFails and
+// replaceFails at those steps, so that one hook serves every writer.
+struct WriteFaults {
+    std::int32_t failingWrite = 0;   // n > 0: the n-th write after set fails, and every later one
+    bool failClose = false;          // closeChecked of a write stream fails (it is still closed)
+    bool failReplace = false;        // every replace fails and moves nothing
+
+    // Installs faults and starts counting writes from zero.
+    static void set(const WriteFaults& faults);
+    // No faults, count back at zero.
+    static void clear();
+
+    // Counts one write. Returns true when it is to fail; errno is ENOSPC then.
+    static bool countWrite();
+    // Return true (errno ENOSPC) when a close or a replace is to fail now.
+    static bool closeFails();
+    static bool replaceFails();
+    // Writes counted since the last set or clear, failed ones included.
+    static std::int32_t writesCounted();
 };

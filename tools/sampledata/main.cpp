@@ -18,6 +18,29 @@ namespace {
 std::string gameConstants() {
     GameConstantsWriter w;
     w.group("game").value("game_frame_per_sec", 30, "logic steps per second").end();
+    w.group("language").text("LanguageString", "eng").end();
+    w.group("message")
+        .value("ment1_x", 24, "first line of a device message, pixels")
+        .value("ment1_y", 84)
+        .value("ment2_x", 24)
+        .value("ment2_y", 108)
+        .end();
+    // Unifont's own cell is 16 pixels; the first font is the emboldened one.
+    w.group("fonts");
+    for (int font = 1; font <= 3; ++font) {
+        const std::string f = "font" + std::to_string(font) + "_";
+        w.value(f + "wid", 16).value(f + "hei", 16).value(f + "thick", font == 1 ? 1 : 0).value(f + "angle", 0);
+        w.value(f + "leading", 0).value(f + "horikerning", 0).value(f + "vertikerning", 0).value(f + "baseline", 0);
+    }
+    w.end();
+    // The developer's ladder, off; when switched on it matches the game's own order.
+    w.group("tournament").value("UseTestConfiguration", 0);
+    const int stages[6] = {5, 0, 2, 4, 3, 1};
+    for (int round = 0; round < 6; ++round) w.value("stage_" + std::to_string(round), stages[round]);
+    for (int round = 0; round < 6; ++round) w.value("ai_" + std::to_string(round), round);
+    w.end();
+    // The device's own keys. There are no key constants: 16.16 cannot hold a control code.
+    w.group("keys").value("use_this_key_setting", 0).end();
     return w.text();
 }
 
