@@ -48,7 +48,7 @@ GameState::GameState() {
 void GameState::startUp(bool& usable) {
     usable = true;
     constants.load();
-    // sound: sound.init(constantsIndex, random);
+    sound.init(constantsIndex, random);
     // assets: AssetSet::init(sound) comes with the asset set.
     frameLimiter.setRate(integerPart(constantsIndex->lookupValue("game_frame_per_sec")));
     // Before any texture is loaded: every 16-bit texture takes the key when it is built.
@@ -64,7 +64,8 @@ void GameState::startUp(bool& usable) {
     // Out-of-range settings replace everything by the defaults, in memory only: the file keeps
     // its content until the next save.
     if (!validate()) setDefaults();
-    // sound: sound.setEffectVolume(effectVolume); sound.setMusicVolume(musicVolume * 0x1111);
+    sound.setEffectVolume(effectVolume);
+    sound.setMusicVolume(musicVolume * 0x1111);   // 15 gives 0xFFFF
 
     const bool fromConstants = switchOn(*constantsIndex, "use_this_key_setting");
     for (std::int32_t k = 0; k < kKeySlotCount; ++k)
@@ -98,7 +99,7 @@ std::int32_t GameState::maxScore() const {
 
 void GameState::updateSound() {
     constants.tick();
-    // sound: sound.update();
+    sound.update();
 }
 
 void GameState::setFullViewport() {
@@ -109,5 +110,5 @@ void GameState::setFullViewport() {
 
 void GameState::shutDown() {
     constants.unload();
-    // sound: sound.release();
+    sound.release();
 }

@@ -6,6 +6,7 @@
 #include "framework/core/GameConstants.h"
 #include "framework/core/RenderStateCache.h"
 #include "framework/math/Fixed.h"
+#include "game/audio/SoundManager.h"
 #include "platform/EngineInterfaces.h"
 #include "platform/RandomState.h"
 
@@ -115,7 +116,7 @@ public:
     bool save();
 
     FrameLimiter frameLimiter;
-    // sound: SoundManager sound;   (the sound front end: music, effects and voices)
+    SoundManager sound;   // music, effects and voices
     RandomState random;
     const ConstantsIndex* constantsIndex = nullptr;   // into constants, from construction on
     GameConstants constants;

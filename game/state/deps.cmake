@@ -1,1 +1,1 @@
-set(RALLUX_DEPS platform framework_core)
+set(RALLUX_DEPS platform framework_core game_audio)
