@@ -56,7 +56,7 @@ bool SceneNode::read(FileStream& stream) {
 }
 
 void HierarchyNode::freeChildren() {
-    EngineHeap::release(m_children);
+    heapDeleteArray(m_children);
     m_children = nullptr;
     m_childCount = 0;
 }
@@ -68,7 +68,7 @@ bool HierarchyNode::read(FileStream& stream) {
     const std::uint16_t count = stream.readU16();
     if (count == 0) return true;
     if (!SceneRead::fits(stream, count, 2)) return false;
-    m_children = static_cast<std::uint16_t*>(EngineHeap::allocate(sizeof(std::uint16_t) * count));
+    m_children = heapNewArray<std::uint16_t>(count);
     if (m_children == nullptr) return false;
     for (std::uint16_t i = 0; i < count; ++i) m_children[i] = stream.readU16();
     m_childCount = count;
