@@ -34,6 +34,11 @@ void resetPeak();
 // Each returns null when the heap has no room; none throws. The engine's object types also
 // derive from HeapObject (below), so that the game's `new (std::nothrow)` of them lands on
 // the same heap and `delete` of them is the same as heapDelete.
+//
+// What stands in for the handheld's own system stays off this heap, as its memory was never
+// the game's: the 3D device and its textures (driver memory there), the sound output and the
+// MP3 decoder, the index of mounted archives, and the libraries' insides (SDL, FreeType,
+// libzip, the GL driver).
 
 // Creates a T on the engine heap. Returns null when the heap has no room.
 template <class T, class... Args>
