@@ -43,6 +43,7 @@ void resetPeak();
 // Creates a T on the engine heap. Returns null when the heap has no room.
 template <class T, class... Args>
 T* heapNew(Args&&... args) {
+    static_assert(alignof(T) <= alignof(std::max_align_t), "the heap's blocks are not aligned for this type");
     void* block = EngineHeap::allocate(sizeof(T));
     if (block == nullptr) return nullptr;
     return ::new (block) T(std::forward<Args>(args)...);
@@ -79,6 +80,7 @@ constexpr bool kArrayNeedsCount = !std::is_trivially_destructible_v<T>;
 // has no room or the size does not fit in a size_t; count 0 gives a valid empty array.
 template <class T>
 T* heapNewArray(std::size_t count) {
+    static_assert(alignof(T) <= alignof(std::max_align_t), "the heap's blocks are not aligned for this type");
     constexpr std::size_t headerBytes = EngineHeap::kArrayNeedsCount<T> ? sizeof(EngineHeap::ArrayHeader) : 0;
     if (count > (SIZE_MAX - headerBytes) / sizeof(T)) return nullptr;
     void* block = EngineHeap::allocate(headerBytes + count * sizeof(T));
