@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "platform/AudioSample.h"
 #include "platform/FileStream.h"
 #include "platform/FileSystem.h"
+#include "platform/Font.h"
 #include "platform/Graphics2D.h"
 #include "platform/ImageLoader.h"
 #include "platform/Sprite2D.h"
@@ -146,6 +149,11 @@ protected:
 };
 
 TEST_F(EngineHeapLoadTest, WhatAnEngineObjectHoldsIsCountedWhileItLivesAndGivenBackWhenItGoes) {
+    std::ifstream font("/usr/share/fonts/opentype/unifont/unifont.otf", std::ios::binary);
+    std::stringstream fontBytes;
+    fontBytes << font.rdbuf();
+    const bool haveFont = font && m_data.write("unifont.xuf", fontBytes.str());
+
     // Each case makes one object, says how many bytes it must hold at least, and frees it
     // the way its callers do.
     struct Case {
@@ -172,8 +180,17 @@ TEST_F(EngineHeapLoadTest, WhatAnEngineObjectHoldsIsCountedWhileItLivesAndGivenB
          [](void* p) { FileStream::close(static_cast<FileStream*>(p)); }},
         {"sample", kFrames * 2, [] { return static_cast<void*>(AudioSample::loadWav("tone.wav")); },
          [](void* p) { heapDelete(static_cast<AudioSample*>(p)); }},
+        // The file FreeType reads from and the 512 x 512 glyph cache picture.
+        {"font", fontBytes.str().size() + 512 * 512 * 4,
+         [] {
+             return static_cast<void*>(VectorFont::create("Unifont", "unifont.xuf", Fixed::fromInt(16), Fixed::fromInt(16),
+                                                          Fixed{}, Fixed{}, Fixed{}, Fixed{}, Fixed{}, Fixed{}, 1,
+                                                          0xFFFFFFFFu, 255));
+         },
+         [](void* p) { delete static_cast<Font*>(p); }},
     };
     for (const Case& c : cases) {
+        if (std::string(c.name) == "font" && !haveFont) continue;   // fonts-unifont is not installed
         const std::size_t before = EngineHeap::currentBytes();
         EngineHeap::resetPeak();
         void* object = c.make();
