@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <vector>
 
 #include "platform/AudioMixer.h"
 #include "platform/EngineHeap.h"
@@ -16,45 +15,45 @@ constexpr std::int64_t kMaxFileBytes = 16 * 1024 * 1024;
 constexpr int kMinRate = 1000;
 constexpr int kMaxRate = 192000;
 
-// The whole file, or false when it is missing, empty, too large or cannot be read.
-bool readWhole(const char* fileName, std::vector<unsigned char>& bytes) {
+// The whole file in a block from heapNewArray, or null when it is missing, empty, too large,
+// cannot be read or finds no room.
+unsigned char* readWhole(const char* fileName, std::size_t& sizeBytes) {
     FileStream* stream = FileStream::open(fileName, "rb", kSourceAny);
-    if (stream == nullptr) return false;
+    if (stream == nullptr) return nullptr;
     bool ok = stream->seek(0, 2);
     const std::int64_t size = ok ? stream->tell() : -1;
     ok = ok && size > 0 && size <= kMaxFileBytes && stream->seek(0, 0);
-    if (ok) {
-        bytes.resize(static_cast<std::size_t>(size));
-        ok = stream->read(bytes.data(), 1, bytes.size()) == bytes.size();
+    unsigned char* bytes = ok ? heapNewArray<unsigned char>(static_cast<std::size_t>(size)) : nullptr;
+    if (bytes != nullptr && stream->read(bytes, 1, static_cast<std::size_t>(size)) != static_cast<std::size_t>(size)) {
+        heapDeleteArray(bytes);
+        bytes = nullptr;
     }
     FileStream::close(stream);
-    return ok;
+    sizeBytes = bytes != nullptr ? static_cast<std::size_t>(size) : 0;
+    return bytes;
 }
 
 }  // namespace
 
-void* AudioSample::operator new(std::size_t sizeBytes, const std::nothrow_t&) noexcept {
-    return EngineHeap::allocate(sizeBytes);
-}
-
-void AudioSample::operator delete(void* block) noexcept { EngineHeap::release(block); }
-
 AudioSample::~AudioSample() {
     AudioMixer::stopSample(this);
-    EngineHeap::release(m_samples);
+    heapDeleteArray(m_samples);
 }
 
 AudioSample* AudioSample::loadWav(const char* fileName) {
     if (fileName == nullptr) return nullptr;
-    std::vector<unsigned char> bytes;
-    if (!readWhole(fileName, bytes)) return nullptr;
+    std::size_t fileBytes = 0;
+    unsigned char* bytes = readWhole(fileName, fileBytes);
+    if (bytes == nullptr) return nullptr;
 
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (rw == nullptr) return nullptr;
+    // SDL decodes into its own buffer, so the file's bytes can go as soon as it is done.
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(fileBytes));
     SDL_AudioSpec wavFormat{};
     Uint8* wav = nullptr;
     Uint32 wavBytes = 0;
-    if (SDL_LoadWAV_RW(rw, 1, &wavFormat, &wav, &wavBytes) == nullptr) return nullptr;
+    const bool decoded = rw != nullptr && SDL_LoadWAV_RW(rw, 1, &wavFormat, &wav, &wavBytes) != nullptr;
+    heapDeleteArray(bytes);
+    if (!decoded) return nullptr;
 
     const AudioFormat target = AudioMixer::format();
     AudioSample* sample = nullptr;
@@ -65,7 +64,7 @@ AudioSample* AudioSample::loadWav(const char* fileName) {
         // SDL converts in place in a buffer len_mult times the input.
         const std::uint64_t room = std::uint64_t{wavBytes} * static_cast<std::uint32_t>(cvt.len_mult);
         cvt.len = static_cast<int>(wavBytes);
-        cvt.buf = room <= INT32_MAX ? static_cast<Uint8*>(SDL_malloc(static_cast<std::size_t>(room))) : nullptr;
+        cvt.buf = room <= INT32_MAX ? heapNewArray<Uint8>(static_cast<std::size_t>(room)) : nullptr;
         if (cvt.buf != nullptr) {
             std::memcpy(cvt.buf, wav, wavBytes);
             const std::size_t frameBytes = 2u * static_cast<std::size_t>(target.channels);
@@ -73,9 +72,9 @@ AudioSample* AudioSample::loadWav(const char* fileName) {
                 const std::size_t frames = static_cast<std::size_t>(cvt.len_cvt) / frameBytes;
                 sample = new (std::nothrow) AudioSample();
                 if (sample != nullptr) {
-                    sample->m_samples = static_cast<std::int16_t*>(EngineHeap::allocate(frames * frameBytes));
+                    sample->m_samples = heapNewArray<std::int16_t>(frames * static_cast<std::size_t>(target.channels));
                     if (sample->m_samples == nullptr) {
-                        delete sample;
+                        heapDelete(sample);
                         sample = nullptr;
                     } else {
                         std::memcpy(sample->m_samples, cvt.buf, frames * frameBytes);
@@ -85,7 +84,7 @@ AudioSample* AudioSample::loadWav(const char* fileName) {
                     }
                 }
             }
-            SDL_free(cvt.buf);
+            heapDeleteArray(cvt.buf);
         }
     }
     SDL_FreeWAV(wav);

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <new>
+
+#include "platform/EngineHeap.h"
 
 // A sound effect in memory: signed 16-bit frames in the mixer's format at the time it was
 // loaded (so mixing never converts). The object and its frames live on the engine heap.
-// Delete it with delete; a sample that is still playing is stopped on every channel first.
-class AudioSample {
+// Delete it with heapDelete (or delete); a sample that is still playing is stopped on every
+// channel first.
+class AudioSample : public HeapObject {
 public:
     // Loads a RIFF/WAVE file by name from source 0 (data folder, then archives) and converts
     // it to AudioMixer::format(). Returns a new sample, or null when the file is missing, is
@@ -23,9 +24,6 @@ public:
     std::int32_t channels() const { return m_channels; }
     // frameCount() x channels() interleaved samples.
     const std::int16_t* samples() const { return m_samples; }
-
-    static void* operator new(std::size_t sizeBytes, const std::nothrow_t&) noexcept;
-    static void operator delete(void* block) noexcept;
 
 private:
     AudioSample() = default;

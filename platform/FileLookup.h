@@ -31,7 +31,7 @@ bool regularFile(const std::string& path, std::int64_t& sizeBytes);
 // Searches the mounted archives in mount order for a member, ignoring letter case.
 // Returns the member's size, or -1 when no archive has it.
 std::int64_t archiveMemberSize(const std::string& relative);
-// Reads a whole member into a block from std::malloc that the caller frees. Returns false
+// Reads a whole member into a block from heapNewArray that the caller frees. Returns false
 // when no archive has it or the member cannot be read in full (damaged data, bad checksum,
 // an unsupported method, a size beyond kMaxMemberBytes, no memory).
 bool readArchiveMember(const std::string& relative, unsigned char*& data, std::size_t& sizeBytes);

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
@@ -22,7 +21,7 @@
 // stdio, so that atEnd can answer before a read and seek can refuse a place past the end.
 struct FileStream::Impl {
     std::FILE* file = nullptr;
-    unsigned char* memory = nullptr;   // std::malloc block of an archive member
+    unsigned char* memory = nullptr;   // an archive member, from heapNewArray
     std::int64_t sizeBytes = 0;        // for writes: the furthest byte written
     std::int64_t position = 0;
     bool writable = false;
@@ -30,7 +29,7 @@ struct FileStream::Impl {
 
     ~Impl() {
         if (file != nullptr) std::fclose(file);
-        std::free(memory);
+        heapDeleteArray(memory);
     }
 
     std::size_t readBytes(void* buffer, std::size_t count) {
@@ -94,7 +93,7 @@ std::FILE* openNativeForReading(const std::string& path, std::int64_t& sizeBytes
 
 }  // namespace
 
-FileStream::~FileStream() { delete m_impl; }
+FileStream::~FileStream() { heapDelete(m_impl); }
 
 FileStream* FileStream::open(const char* name, const char* mode, std::int32_t source) {
     const Mode m = modeOf(mode);
@@ -109,7 +108,7 @@ FileStream* FileStream::open(const char* name, const char* mode, std::int32_t so
         return nullptr;
     }
 
-    Impl* impl = new (std::nothrow) Impl;
+    Impl* impl = heapNew<Impl>();
     if (impl == nullptr) return nullptr;
 
     if (m == Mode::Write) {
@@ -124,7 +123,7 @@ FileStream* FileStream::open(const char* name, const char* mode, std::int32_t so
             impl->file = std::fopen(path.c_str(), "wb");
         }
         if (impl->file == nullptr) {
-            delete impl;
+            heapDelete(impl);
             return nullptr;
         }
         // Unbuffered, so that a full or missing disk shows in the result of the write that
@@ -144,13 +143,13 @@ FileStream* FileStream::open(const char* name, const char* mode, std::int32_t so
         }
     }
     if (impl->file == nullptr && impl->memory == nullptr) {
-        delete impl;
+        heapDelete(impl);
         return nullptr;
     }
 
     FileStream* stream = new (std::nothrow) FileStream;
     if (stream == nullptr) {
-        delete impl;
+        heapDelete(impl);
         return nullptr;
     }
     stream->m_impl = impl;
@@ -277,11 +276,11 @@ char* FileStream::readCString() {
     const unsigned char* bytes = m_impl->memory != nullptr ? m_impl->memory + start : nullptr;
     unsigned char* staging = nullptr;   // native files are read whole, then cut at the zero
     if (bytes == nullptr && left > 0) {
-        staging = static_cast<unsigned char*>(std::malloc(left));
+        staging = heapNewArray<unsigned char>(left);
         if (staging == nullptr) return nullptr;
         const std::size_t got = m_impl->readBytes(staging, left);
         if (got != left) {
-            std::free(staging);
+            heapDeleteArray(staging);
             m_impl->seekTo(start);
             return nullptr;
         }
@@ -290,12 +289,12 @@ char* FileStream::readCString() {
     const void* zero = left > 0 ? std::memchr(bytes, 0, left) : nullptr;
     const std::size_t length =
         zero != nullptr ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - bytes) : left;
-    char* text = static_cast<char*>(EngineHeap::allocate(length + 1));
+    char* text = heapNewArray<char>(length + 1);
     if (text != nullptr) {
         if (length > 0) std::memcpy(text, bytes, length);
         text[length] = '\0';
     }
-    std::free(staging);
+    heapDeleteArray(staging);
     // The zero byte that ends the string is consumed with it.
     const std::size_t consumed = text == nullptr ? 0 : (zero != nullptr ? length + 1 : length);
     m_impl->seekTo(start + static_cast<std::int64_t>(consumed));

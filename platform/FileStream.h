@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/EngineHeap.h"
+
 // Where FileStream::open looks.
 enum FileSource : std::int32_t {
     kSourceAny = 0,       // native files of the data folder first, then the mounted archives
@@ -20,7 +22,7 @@ enum FileSource : std::int32_t {
 // refused, so no name reaches outside the data and save folders.
 // Member lookup inside archives ignores letter case; loose files of the data folder are
 // found by their exact name. Archive members are read into memory when opened.
-class FileStream {
+class FileStream : public HeapObject {
 public:
     FileStream(const FileStream&) = delete;
     FileStream& operator=(const FileStream&) = delete;
@@ -79,7 +81,7 @@ public:
     // Reads the rest of the file as one zero-terminated string on the engine heap, ending at
     // the first zero byte or the end; that zero byte is consumed with it. At the end the
     // string is "". Returns null when the heap has no room (nothing is consumed then). Free
-    // the string with EngineHeap::release.
+    // the string with heapDeleteArray.
     char* readCString();
 
     // origin: 0 from the start, 1 from the current position, 2 from the end. Returns false

@@ -3,7 +3,6 @@
 #include <zip.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -13,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/EngineHeap.h"
 #include "platform/FileLookup.h"
 
 namespace {
@@ -132,11 +132,11 @@ bool readWholeFile(const std::string& path, unsigned char*& data, std::size_t& s
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return false;
     const auto wanted = static_cast<std::size_t>(size);
-    auto* block = static_cast<unsigned char*>(std::malloc(wanted > 0 ? wanted : 1));
+    auto* block = heapNewArray<unsigned char>(wanted);
     const std::size_t got = block != nullptr ? std::fread(block, 1, wanted, file) : 0;
     std::fclose(file);
     if (block == nullptr || got != wanted) {
-        std::free(block);
+        heapDeleteArray(block);
         return false;
     }
     data = block;
@@ -148,7 +148,7 @@ bool readZipMember(zip_t* zip, zip_uint64_t index, std::int64_t size, unsigned c
     zip_file_t* file = zip_fopen_index(zip, index, 0);
     if (file == nullptr) return false;
     const auto wanted = static_cast<std::size_t>(size);
-    auto* block = static_cast<unsigned char*>(std::malloc(wanted > 0 ? wanted : 1));
+    auto* block = heapNewArray<unsigned char>(wanted);
     bool ok = block != nullptr;
     std::size_t got = 0;
     while (ok && got < wanted) {
@@ -164,7 +164,7 @@ bool readZipMember(zip_t* zip, zip_uint64_t index, std::int64_t size, unsigned c
     }
     zip_fclose(file);
     if (!ok) {
-        std::free(block);
+        heapDeleteArray(block);
         return false;
     }
     data = block;

@@ -39,7 +39,8 @@ std::int32_t pixelsOf(Fixed v) { return v.raw >> 16; }
 }  // namespace
 
 struct Font::Impl {
-    std::vector<std::uint8_t> file;   // FreeType reads the face from here for its whole life
+    std::uint8_t* file = nullptr;   // heapNewArray; FreeType reads the face from here for its whole life
+    std::size_t fileBytes = 0;
     FT_Face face = nullptr;
     Params params;
     std::int32_t ascent = 0;
@@ -53,8 +54,9 @@ struct Font::Impl {
 
     ~Impl() {
         DeviceTexture::destroy(texture);
-        delete cache;
+        heapDelete(cache);
         if (face != nullptr) FT_Done_Face(face);
+        heapDeleteArray(file);
     }
 
     std::int32_t limit() const {
@@ -125,30 +127,29 @@ struct Font::Impl {
 
 Font::Font() = default;
 
-Font::~Font() { delete m_impl; }
+Font::~Font() { heapDelete(m_impl); }
 
 bool Font::open(const char* file, const Params& params) {
     FT_Library lib = library();
     if (lib == nullptr || file == nullptr) return false;
     FileStream* stream = FileStream::open(file, "rb", kSourceAny);
     if (stream == nullptr) return false;
-    Impl* impl = new (std::nothrow) Impl;
+    Impl* impl = heapNew<Impl>();
     if (impl == nullptr) {
         FileStream::close(stream);
         return false;
     }
-    std::uint8_t block[16384];
-    for (;;) {
-        const std::size_t got = stream->read(block, 1, sizeof block);
-        impl->file.insert(impl->file.end(), block, block + got);
-        if (got < sizeof block || impl->file.size() > static_cast<std::size_t>(kMaxFontBytes)) break;
+    const std::int64_t size = stream->seek(0, 2) ? stream->tell() : 0;
+    if (size > 0 && size <= kMaxFontBytes && stream->seek(0, 0)) {
+        impl->file = heapNewArray<std::uint8_t>(static_cast<std::size_t>(size));
+        if (impl->file != nullptr) impl->fileBytes = stream->read(impl->file, 1, static_cast<std::size_t>(size));
     }
     FileStream::close(stream);
     impl->params = params;
     impl->cache = Surface::create(kCacheSide, kCacheSide, kPixelFormatArgb8888);
-    if (impl->file.empty() || impl->file.size() > static_cast<std::size_t>(kMaxFontBytes) || impl->cache == nullptr ||
-        FT_New_Memory_Face(lib, impl->file.data(), static_cast<FT_Long>(impl->file.size()), 0, &impl->face) != 0) {
-        delete impl;
+    if (impl->fileBytes != static_cast<std::size_t>(size) || impl->fileBytes == 0 || impl->cache == nullptr ||
+        FT_New_Memory_Face(lib, impl->file, static_cast<FT_Long>(impl->fileBytes), 0, &impl->face) != 0) {
+        heapDelete(impl);
         return false;
     }
     FT_Face face = impl->face;
@@ -160,7 +161,7 @@ bool Font::open(const char* file, const Params& params) {
     else if (face->num_fixed_sizes > 0)
         sized = FT_Select_Size(face, 0);
     if (sized != 0) {
-        delete impl;
+        heapDelete(impl);
         return false;
     }
     if (params.slant.raw != 0) {
@@ -174,7 +175,7 @@ bool Font::open(const char* file, const Params& params) {
     std::int32_t height = static_cast<std::int32_t>((metrics.height + 63) >> 6);
     if (height <= 0) height = params.pixelHeight;
     impl->lineHeight = height + pixelsOf(params.leading) + pixelsOf(params.verticalKerning);
-    delete m_impl;
+    heapDelete(m_impl);
     m_impl = impl;
     return true;
 }

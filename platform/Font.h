@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "framework/math/Fixed.h"
+#include "platform/EngineHeap.h"
 
 class DeviceTexture;
 class Surface;
@@ -10,8 +11,9 @@ class Surface;
 // A font for TextPrinter, read by FreeType (OpenType, TrueType, BDF, PCF) from the engine's
 // files. Glyphs are rasterised once into the font's cache picture (white, coverage in alpha)
 // when text first needs them; the cache holds EngineSetup::fontCacheLimit glyphs (200 when
-// not set) and starts again empty when full.
-class Font {
+// not set) and starts again empty when full. Fonts, their file and their cache live on the
+// engine heap; FreeType's own records do not.
+class Font : public HeapObject {
 public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;

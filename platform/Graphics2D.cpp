@@ -296,7 +296,7 @@ void DeviceLayer::drawText(Font& font, std::int32_t, std::int32_t x, std::int32_
 
 Sprite2D::~Sprite2D() {
     DeviceTexture::destroy(m_texture);
-    delete m_surface;
+    heapDelete(m_surface);
 }
 
 void Sprite2D::setHotspot(std::int32_t x, std::int32_t y) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "framework/math/Fixed.h"
+#include "platform/EngineHeap.h"
 
 class DeviceTexture;
 class Surface;
@@ -19,7 +20,7 @@ enum SpriteBlendOp : std::int32_t {
 // Positions are 16.16 screen pixels with y downward; the hotspot (whole pixels from the
 // picture's top left) is the point placed at the position and the centre of rotation and
 // scaling.
-class Sprite2D {
+class Sprite2D : public HeapObject {
 public:
     Sprite2D(const Sprite2D&) = delete;
     Sprite2D& operator=(const Sprite2D&) = delete;

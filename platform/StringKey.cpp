@@ -92,7 +92,7 @@ void StringKey::assign(const char* text, std::size_t length) {
     }
     char* target = m_inlineText;
     if (length > kInlineChars) {
-        target = static_cast<char*>(EngineHeap::allocate(length + 1));
+        target = heapNewArray<char>(length + 1);
         if (target == nullptr) {
             m_valid = false;
             return;
@@ -106,6 +106,6 @@ void StringKey::assign(const char* text, std::size_t length) {
 }
 
 void StringKey::releaseText() {
-    EngineHeap::release(m_heapText);
+    heapDeleteArray(m_heapText);
     m_heapText = nullptr;
 }

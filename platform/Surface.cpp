@@ -8,13 +8,13 @@ namespace {
 constexpr std::int32_t kMaxSide = 8192;   // larger than any picture of the game; bounds the allocation
 }
 
-Surface::~Surface() { delete[] m_pixels; }
+Surface::~Surface() { heapDeleteArray(m_pixels); }
 
 Surface* Surface::create(std::int32_t width, std::int32_t height, std::int32_t format) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
     Surface* s = new (std::nothrow) Surface;
     if (s == nullptr) return nullptr;
-    s->m_pixels = new (std::nothrow) std::uint32_t[static_cast<std::size_t>(width) * static_cast<std::size_t>(height)]();
+    s->m_pixels = heapNewArray<std::uint32_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     if (s->m_pixels == nullptr) {
         delete s;
         return nullptr;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/EngineHeap.h"
+
 // Pixel formats of surfaces. Every surface stores 32-bit 0xAARRGGBB words; the format says
 // what the picture is: a 16-bit one is opaque (its alpha bytes are 0xFF).
 enum PixelFormat : std::int32_t {
@@ -11,8 +13,9 @@ enum PixelFormat : std::int32_t {
 };
 
 // A picture in memory, with a colour key. The colour key makes pixels whose RGB equals the
-// key's RGB transparent when the surface becomes a texture or a sprite (mode not 0).
-class Surface {
+// key's RGB transparent when the surface becomes a texture or a sprite (mode not 0). The
+// object and its pixels live on the engine heap.
+class Surface : public HeapObject {
 public:
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;

@@ -195,7 +195,7 @@ Sprite2D* box() {
     if (pixel == nullptr) return nullptr;
     pixel->setPixel(0, 0, 0xFFFFFFFFu);
     s.box = Graphics2D::current()->createSprite(pixel, kSpriteFlagsMovable);
-    if (s.box == nullptr) delete pixel;   // the sprite did not take it
+    if (s.box == nullptr) heapDelete(pixel);   // the sprite did not take it
     return s.box;
 }
 
@@ -311,7 +311,7 @@ bool cardOut() { return state().cardOut; }
 void setDefaultFont(Font* font) { state().font = font; }
 
 void reset() {
-    delete state().box;
+    heapDelete(state().box);
     state() = State{};
 }
 

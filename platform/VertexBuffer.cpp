@@ -1,18 +1,18 @@
 #include "platform/VertexBuffer.h"
 
-#include <new>
+#include "platform/EngineHeap.h"
 
 namespace {
 
 template <class T>
 bool allocateArray(T*& out, std::int32_t count) {
-    out = new (std::nothrow) T[static_cast<std::size_t>(count)]();
+    out = heapNewArray<T>(static_cast<std::size_t>(count));
     return out != nullptr;
 }
 
 template <class T>
 void freeArray(T*& array) {
-    delete[] array;
+    heapDeleteArray(array);
     array = nullptr;
 }
 

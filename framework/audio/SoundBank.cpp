@@ -1,7 +1,6 @@
 #include "framework/audio/SoundBank.h"
 
 #include <cstdint>
-#include <new>
 #include <utility>
 
 #include "framework/audio/SoundResource.h"
@@ -14,12 +13,12 @@ SoundBank::~SoundBank() { shutdown(); }
 bool SoundBank::init(std::int32_t voiceCapacity, ResourceManager* sharedCache) {
     if (m_initialised || voiceCapacity < kMinVoices) return false;
     ResourceManager* names = heapNew<ResourceManager>();
-    auto* voices = static_cast<Voice*>(EngineHeap::allocate(sizeof(Voice) * static_cast<std::size_t>(voiceCapacity)));
+    auto* voices = heapNewArray<Voice>(static_cast<std::size_t>(voiceCapacity));
     SampleEntry* samples = createTable(kFirstSampleCapacity);
     if (names == nullptr || !names->init() || voices == nullptr || samples == nullptr) {
         heapDelete(names);
-        EngineHeap::release(voices);
-        destroyTable(samples, kFirstSampleCapacity);
+        heapDeleteArray(voices);
+        destroyTable(samples);
         return false;
     }
     masterVolume = Fixed::fromInt(1);
@@ -29,10 +28,7 @@ bool SoundBank::init(std::int32_t voiceCapacity, ResourceManager* sharedCache) {
     m_voiceCapacity = voiceCapacity;
     m_voices = voices;
     // The free list starts in array order; the playing list is empty.
-    for (std::int32_t i = 0; i < voiceCapacity; ++i) {
-        Voice* v = new (&voices[i]) Voice();
-        v->next = i + 1 < voiceCapacity ? &voices[i + 1] : nullptr;
-    }
+    for (std::int32_t i = 0; i < voiceCapacity; ++i) voices[i].next = i + 1 < voiceCapacity ? &voices[i + 1] : nullptr;
     m_freeHead = &voices[0];
     m_freeTail = &voices[voiceCapacity - 1];
     m_playingHead = nullptr;
@@ -161,14 +157,14 @@ void SoundBank::shutdown() {
     heapDelete(m_names);
     m_names = nullptr;
     m_sharedCache = nullptr;
-    EngineHeap::release(m_voices);
+    heapDeleteArray(m_voices);
     m_voices = nullptr;
     m_voiceCapacity = 0;
     m_freeHead = nullptr;
     m_freeTail = nullptr;
     m_playingHead = nullptr;
     m_playingCount = 0;
-    destroyTable(m_samples, m_sampleCapacity);
+    destroyTable(m_samples);
     m_samples = nullptr;
     m_sampleCapacity = 0;
     m_sampleCount = 0;
@@ -211,21 +207,14 @@ bool SoundBank::makeRoomForOneMore() {
         table[i].name = std::move(m_samples[i].name);
         table[i].resource = m_samples[i].resource;
     }
-    destroyTable(m_samples, m_sampleCapacity);
+    destroyTable(m_samples);
     m_samples = table;
     m_sampleCapacity = capacity;
     return true;
 }
 
 SoundBank::SampleEntry* SoundBank::createTable(std::int32_t capacity) {
-    auto* table = static_cast<SampleEntry*>(EngineHeap::allocate(sizeof(SampleEntry) * static_cast<std::size_t>(capacity)));
-    if (table == nullptr) return nullptr;
-    for (std::int32_t i = 0; i < capacity; ++i) new (&table[i]) SampleEntry();
-    return table;
+    return heapNewArray<SampleEntry>(static_cast<std::size_t>(capacity));
 }
 
-void SoundBank::destroyTable(SampleEntry* table, std::int32_t capacity) {
-    if (table == nullptr) return;
-    for (std::int32_t i = 0; i < capacity; ++i) table[i].~SampleEntry();
-    EngineHeap::release(table);
-}
+void SoundBank::destroyTable(SampleEntry* table) { heapDeleteArray(table); }

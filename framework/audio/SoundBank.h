@@ -94,7 +94,7 @@ private:
     void returnVoice(Voice* voice);
     bool makeRoomForOneMore();
     static SampleEntry* createTable(std::int32_t capacity);
-    static void destroyTable(SampleEntry* table, std::int32_t capacity);
+    static void destroyTable(SampleEntry* table);
 
     bool m_initialised = false;
     ResourceManager* m_names = nullptr;         // owned; also the cache without a shared one

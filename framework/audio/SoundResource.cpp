@@ -22,18 +22,18 @@ bool lastComponent(const char* fileName, char (&name)[SoundResource::kMaxNameCha
 }  // namespace
 
 SoundResource::~SoundResource() {
-    delete m_sample;
+    heapDelete(m_sample);
     m_sample = nullptr;
 }
 
 bool SoundResource::load(const char* fileName) {
-    delete m_sample;
+    heapDelete(m_sample);
     m_sample = nullptr;
     char name[kMaxNameChars + 1];
     if (!lastComponent(fileName, name)) return false;
     m_sample = AudioSample::loadWav(fileName);
     if (m_sample != nullptr && setName(name)) return true;
-    delete m_sample;   // no room for the name: a nameless resource could never be cached
+    heapDelete(m_sample);   // no room for the name: a nameless resource could never be cached
     m_sample = nullptr;
     return false;
 }

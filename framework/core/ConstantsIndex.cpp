@@ -11,7 +11,7 @@ namespace {
 char* copyText(const char* text) {
     if (text == nullptr) return nullptr;
     const std::size_t size = std::strlen(text) + 1;
-    auto* copy = static_cast<char*>(EngineHeap::allocate(size));
+    auto* copy = heapNewArray<char>(size);
     if (copy != nullptr) std::memcpy(copy, text, size);
     return copy;
 }
@@ -20,9 +20,9 @@ char* copyText(const char* text) {
 
 void ConstantsNode::clear() {
     for (std::uint32_t i = 0; i < childCount; ++i) heapDelete(children[i]);
-    EngineHeap::release(children);
-    EngineHeap::release(name);
-    EngineHeap::release(text);
+    heapDeleteArray(children);
+    heapDeleteArray(name);
+    heapDeleteArray(text);
     children = nullptr;
     childCount = 0;
     childCapacity = 0;
@@ -34,7 +34,7 @@ void ConstantsNode::clear() {
 bool ConstantsNode::setName(const char* newName) {
     char* copy = copyText(newName);
     if (newName != nullptr && copy == nullptr) return false;
-    EngineHeap::release(name);
+    heapDeleteArray(name);
     name = copy;
     return true;
 }
@@ -42,10 +42,10 @@ bool ConstantsNode::setName(const char* newName) {
 bool ConstantsNode::initText(const char* entryName, const char* entryText) {
     char* copy = copyText(entryText != nullptr ? entryText : "");
     if (copy == nullptr || !setName(entryName)) {
-        EngineHeap::release(copy);
+        heapDeleteArray(copy);
         return false;
     }
-    EngineHeap::release(text);
+    heapDeleteArray(text);
     text = copy;
     value1 = value2 = value3 = value4 = Fixed{};
     return true;
@@ -66,10 +66,10 @@ bool ConstantsNode::addChild(ConstantsNode* child) {
         // Doubling rather than one slot at a time: a long file must not cost a copy per line.
         const std::uint32_t capacity = childCapacity == 0 ? 4 : childCapacity * 2;
         if (capacity <= childCapacity) return false;
-        auto* grown = static_cast<ConstantsNode**>(EngineHeap::allocate(sizeof(ConstantsNode*) * capacity));
+        auto* grown = heapNewArray<ConstantsNode*>(capacity);
         if (grown == nullptr) return false;
         for (std::uint32_t i = 0; i < childCount; ++i) grown[i] = children[i];
-        EngineHeap::release(children);
+        heapDeleteArray(children);
         children = grown;
         childCapacity = capacity;
     }
@@ -81,25 +81,23 @@ bool ConstantsNode::addChild(ConstantsNode* child) {
 bool ConstantsIndex::init(std::uint32_t bucketCount) {
     clear();
     if (bucketCount == 0) return false;
-    void* block = EngineHeap::allocate(sizeof(Entry) * bucketCount);
-    if (block == nullptr) return false;
-    m_heads = static_cast<Entry*>(block);
-    for (std::uint32_t b = 0; b < bucketCount; ++b) new (&m_heads[b]) Entry();
+    m_heads = heapNewArray<Entry>(bucketCount);
+    if (m_heads == nullptr) return false;
     m_bucketCount = bucketCount;
     return true;
 }
 
 void ConstantsIndex::clear() {
     for (std::uint32_t b = 0; b < m_bucketCount; ++b) {
-        EngineHeap::release(m_heads[b].name);
+        heapDeleteArray(m_heads[b].name);
         for (Entry* e = m_heads[b].next; e != nullptr;) {
             Entry* following = e->next;
-            EngineHeap::release(e->name);
+            heapDeleteArray(e->name);
             heapDelete(e);
             e = following;
         }
     }
-    EngineHeap::release(m_heads);
+    heapDeleteArray(m_heads);
     m_heads = nullptr;
     m_bucketCount = 0;
 }
@@ -129,7 +127,7 @@ bool ConstantsIndex::insert(const char* name, const ConstantsNode* leaf) {
     if (copy == nullptr) return false;
     Entry* added = heapNew<Entry>();
     if (added == nullptr) {
-        EngineHeap::release(copy);
+        heapDeleteArray(copy);
         return false;
     }
     added->name = copy;

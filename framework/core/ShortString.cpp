@@ -29,7 +29,7 @@ ShortString& ShortString::operator=(ShortString&& other) noexcept {
 ShortString::~ShortString() { clear(); }
 
 bool ShortString::clear() {
-    EngineHeap::release(m_text);
+    heapDeleteArray(m_text);
     m_text = nullptr;
     m_length = 0;
     return true;
@@ -39,9 +39,8 @@ bool ShortString::allocate(std::size_t sizeBytes) {
     clear();
     if (sizeBytes == 0) return true;
     if (sizeBytes > kMaxChars + 1) return false;
-    auto* block = static_cast<char*>(EngineHeap::allocate(sizeBytes));
+    auto* block = heapNewArray<char>(sizeBytes);
     if (block == nullptr) return false;
-    std::memset(block, 0, sizeBytes);
     m_text = block;
     m_length = static_cast<std::uint8_t>(sizeBytes);
     return true;

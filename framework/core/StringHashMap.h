@@ -130,16 +130,13 @@ void StringHashIterator<V>::next() {
 
 template <class V>
 StringHashMap<V>::StringHashMap() {
-    void* block = EngineHeap::allocate(sizeof(StringHashBucket<V>*) * kBucketCount);
-    if (block == nullptr) return;
-    m_buckets = static_cast<StringHashBucket<V>**>(block);
-    for (std::uint32_t b = 0; b < kBucketCount; ++b) m_buckets[b] = nullptr;
+    m_buckets = heapNewArray<StringHashBucket<V>*>(kBucketCount);
 }
 
 template <class V>
 StringHashMap<V>::~StringHashMap() {
     clear();
-    EngineHeap::release(m_buckets);
+    heapDeleteArray(m_buckets);
 }
 
 template <class V>

@@ -1,9 +1,9 @@
 #include "framework/particles/ParticleDef.h"
 
 #include <cstddef>
-#include <new>
 
 #include "framework/core/ShortString.h"
+#include "platform/EngineHeap.h"
 #include "platform/FileStream.h"
 
 namespace {
@@ -67,7 +67,7 @@ void ParticleDef::unload() {
 }
 
 void ParticleDef::freeNames() {
-    delete[] m_textureNames;
+    heapDeleteArray(m_textureNames);
     m_textureNames = nullptr;
     m_textureCount = 0;
 }
@@ -135,7 +135,7 @@ bool ParticleDef::read(const char* fileName, Fixed scale) {
         return false;
     }
 
-    ShortString* names = new (std::nothrow) ShortString[static_cast<std::size_t>(count)];
+    ShortString* names = heapNewArray<ShortString>(static_cast<std::size_t>(count));
     if (names == nullptr) {
         FileStream::close(file);
         return false;
@@ -143,7 +143,7 @@ bool ParticleDef::read(const char* fileName, Fixed scale) {
     for (std::int16_t i = 0; i < count; ++i) {
         // 0 is a short read (or no room for the name): the file is cut off.
         if (names[i].read(file) == 0) {
-            delete[] names;
+            heapDeleteArray(names);
             FileStream::close(file);
             return false;
         }

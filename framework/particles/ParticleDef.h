@@ -91,7 +91,7 @@ public:
 private:
     void freeNames();
 
-    ShortString* m_textureNames = nullptr;   // m_textureCount names, owned (new[])
+    ShortString* m_textureNames = nullptr;   // m_textureCount names, owned (heapNewArray)
     std::int16_t m_textureCount = 0;
     bool m_loaded = false;
 };

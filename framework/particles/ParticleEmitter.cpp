@@ -1,8 +1,5 @@
 #include "framework/particles/ParticleEmitter.h"
 
-#include <memory>
-#include <type_traits>
-
 #include "framework/core/NamedResource.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/math/Matrix4.h"
@@ -12,8 +9,6 @@
 #include "framework/particles/RandomChoice.h"
 #include "platform/EngineHeap.h"
 #include "framework/math/FixedMath.h"
-
-static_assert(std::is_trivially_destructible_v<Particle>, "the ring is freed without destructors");
 
 namespace {
 
@@ -89,10 +84,8 @@ bool ParticleEmitter::start(ResourceManager* resources, const ParticleDef* defin
     const std::int32_t capacity = tableCapacity > 0 ? (tableCapacity > kMaxTableCapacity ? kMaxTableCapacity : tableCapacity)
                                                     : kDefaultTableCapacity;
 
-    m_ring = static_cast<Particle*>(EngineHeap::allocate(sizeof(Particle) * static_cast<std::size_t>(size)));
-    if (m_ring != nullptr) std::uninitialized_default_construct_n(m_ring, size);
-    m_pictures = static_cast<NamedResource**>(EngineHeap::allocate(sizeof(NamedResource*) * static_cast<std::size_t>(capacity)));
-    if (m_pictures != nullptr) std::uninitialized_value_construct_n(m_pictures, capacity);
+    m_ring = heapNewArray<Particle>(static_cast<std::size_t>(size));
+    m_pictures = heapNewArray<NamedResource*>(static_cast<std::size_t>(capacity));
     if (m_ring == nullptr || m_pictures == nullptr) {
         freeAll();
         return false;
@@ -128,11 +121,11 @@ void ParticleEmitter::stop() {
 void ParticleEmitter::freeAll() {
     freeQuadBuffer(m_vertexBuffer);
     m_vertexBuffer = nullptr;
-    EngineHeap::release(m_pictures);
+    heapDeleteArray(m_pictures);
     m_pictures = nullptr;
     m_pictureCapacity = 0;
     m_lastPicture = -1;
-    EngineHeap::release(m_ring);   // particles need no destruction
+    heapDeleteArray(m_ring);
     m_ring = nullptr;
     m_ringSize = 0;
     m_next = m_oldest = 0;

@@ -1,7 +1,5 @@
 #include "framework/scene3d/Animation3D.h"
 
-#include <cstring>
-
 #include "framework/core/ShortString.h"
 #include "framework/scene3d/AnimChannel.h"
 #include "framework/scene3d/MaterialTable.h"
@@ -26,9 +24,7 @@ std::uint16_t boundedCount(FileStream& stream, std::uint16_t count, std::uint64_
 template <class T>
 T** newSlots(std::uint16_t count) {
     if (count == 0) return nullptr;
-    auto** slots = static_cast<T**>(EngineHeap::allocate(sizeof(T*) * count));
-    if (slots != nullptr) std::memset(slots, 0, sizeof(T*) * count);
-    return slots;
+    return heapNewArray<T*>(count);
 }
 
 bool hasText(const ShortString& s) { return s.text() != nullptr && s.text()[0] != '\0'; }
@@ -39,10 +35,10 @@ Animation3D::~Animation3D() { Animation3D::unload(); }
 
 bool Animation3D::unload() {
     for (std::uint16_t i = 0; i < m_channelCount; ++i) heapDelete(m_channels[i]);
-    EngineHeap::release(m_channels);
+    heapDeleteArray(m_channels);
     m_channels = nullptr;
     for (std::uint16_t i = 0; i < m_materialTrackCount; ++i) heapDelete(m_materialTracks[i]);
-    EngineHeap::release(m_materialTracks);
+    heapDeleteArray(m_materialTracks);
     m_materialTracks = nullptr;
     m_frameCount = 0;
     m_flags = 0;

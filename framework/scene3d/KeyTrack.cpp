@@ -1,7 +1,5 @@
 #include "framework/scene3d/KeyTrack.h"
 
-#include <new>
-
 #include "framework/scene3d/SceneRead.h"
 #include "platform/EngineHeap.h"
 #include "platform/FileStream.h"
@@ -18,15 +16,12 @@ Fixed fractionFrom(Fixed time, std::int64_t startFrame, std::int64_t step) {
 
 template <class T>
 T* newKeys(std::uint16_t count) {
-    auto* keys = static_cast<T*>(EngineHeap::allocate(sizeof(T) * count));
-    if (keys == nullptr) return nullptr;
-    for (std::uint16_t i = 0; i < count; ++i) new (keys + i) T{};
-    return keys;
+    return heapNewArray<T>(count);
 }
 
 template <class T>
 void freeKeys(T*& keys) {
-    EngineHeap::release(keys);   // trivially destructible values
+    heapDeleteArray(keys);
     keys = nullptr;
 }
 
@@ -71,7 +66,7 @@ bool KeyTrack::read(FileStream& stream) {
             clear();
             return false;
         }
-        m_frames = static_cast<std::uint16_t*>(EngineHeap::allocate(sizeof(std::uint16_t) * count));
+        m_frames = heapNewArray<std::uint16_t>(count);
         if (m_frames == nullptr) {
             clear();
             return false;
@@ -85,7 +80,7 @@ bool KeyTrack::read(FileStream& stream) {
 
 void KeyTrack::clear() {
     m_count = 0;
-    EngineHeap::release(m_frames);
+    heapDeleteArray(m_frames);
     m_frames = nullptr;
     m_step = 0;
     m_uniform = false;

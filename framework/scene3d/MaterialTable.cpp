@@ -1,7 +1,5 @@
 #include "framework/scene3d/MaterialTable.h"
 
-#include <new>
-
 #include "framework/texture/Material.h"
 #include "framework/texture/TextureList.h"
 #include "platform/EngineHeap.h"
@@ -11,11 +9,11 @@ namespace {
 class MaterialArrayTable final : public MaterialTable {
 public:
     // Each material detaches as it goes: its name leaves the name index and its textures go back.
-    ~MaterialArrayTable() override { delete[] m_materials; }
+    ~MaterialArrayTable() override { heapDeleteArray(m_materials); }
 
     bool create(std::uint16_t count, ResourceManager* nameIndex, ResourceManager* cache) override {
         if (count == 0) return true;
-        m_materials = new (std::nothrow) Material[count];
+        m_materials = heapNewArray<Material>(count);
         if (m_materials == nullptr) return false;
         m_count = count;
         for (std::uint16_t i = 0; i < count; ++i) m_materials[i].attach(nameIndex, cache);
@@ -46,7 +44,7 @@ private:
         return index < m_count ? m_materials[index].layer(layer) : nullptr;
     }
 
-    Material* m_materials = nullptr;   // new[] of m_count
+    Material* m_materials = nullptr;   // heapNewArray of m_count
     std::uint16_t m_count = 0;
 };
 

@@ -45,7 +45,7 @@ public:
 // Makes a scene's material table; null when memory runs out.
 using MaterialTableMaker = MaterialTable* (*)();
 
-// The table of Material objects (an array made with new[]), each attached to the scene's name
+// The table of Material objects (an array made with heapNewArray), each attached to the scene's name
 // index and cache, read by Material::read.
 MaterialTable* makeMaterialArrayTable();
 

@@ -1,7 +1,5 @@
 #include "framework/scene3d/MeshNode.h"
 
-#include <new>
-
 #include "framework/core/RenderPresets.h"
 #include "framework/core/RenderStateCache.h"
 #include "framework/math/Frustum.h"
@@ -220,9 +218,9 @@ bool MeshNode::triangleTest(Vec3 start, Vec3 direction, Fixed maxDistance, Vec3&
 
 void SkinnedMeshNode::release() {
     m_skinCount = 0;
-    EngineHeap::release(m_skinIndices);
-    EngineHeap::release(m_restPositions);
-    EngineHeap::release(m_weights);
+    heapDeleteArray(m_skinIndices);
+    heapDeleteArray(m_restPositions);
+    heapDeleteArray(m_weights);
     m_skinIndices = nullptr;
     m_restPositions = nullptr;
     m_weights = nullptr;
@@ -238,15 +236,15 @@ bool SkinnedMeshNode::read(FileStream& stream) {
         SkinnedMeshNode::release();
         return false;
     }
-    m_skinIndices = static_cast<std::uint16_t*>(EngineHeap::allocate(sizeof(std::uint16_t) * count));
-    m_restPositions = static_cast<Vec3*>(EngineHeap::allocate(sizeof(Vec3) * count));
-    m_weights = static_cast<Fixed*>(EngineHeap::allocate(sizeof(Fixed) * count));
+    m_skinIndices = heapNewArray<std::uint16_t>(count);
+    m_restPositions = heapNewArray<Vec3>(count);
+    m_weights = heapNewArray<Fixed>(count);
     if (m_skinIndices == nullptr || m_restPositions == nullptr || m_weights == nullptr) {
         SkinnedMeshNode::release();
         return false;
     }
     for (std::uint16_t i = 0; i < count; ++i) m_skinIndices[i] = stream.readU16();
-    for (std::uint16_t i = 0; i < count; ++i) new (m_weights + i) Fixed(SceneRead::readFixed(stream));
+    for (std::uint16_t i = 0; i < count; ++i) m_weights[i] = SceneRead::readFixed(stream);
 
     // Entries that name a vertex the buffer does not have (or a mesh whose geometry was
     // dropped) would write out of bounds each draw: they are left out.
@@ -256,7 +254,7 @@ bool SkinnedMeshNode::read(FileStream& stream) {
             if (m_skinIndices[i] >= m_vertexCount) continue;
             m_skinIndices[kept] = m_skinIndices[i];
             m_weights[kept] = m_weights[i];
-            new (m_restPositions + kept) Vec3(m_vertices->positions[m_skinIndices[i]]);
+            m_restPositions[kept] = m_vertices->positions[m_skinIndices[i]];
             ++kept;
         }
         m_vertices->endEdit();

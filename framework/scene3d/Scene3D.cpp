@@ -54,11 +54,11 @@ bool Scene3D::unload() {
     m_materials = nullptr;
     m_materialCount = 0;
     for (std::uint16_t i = 0; i < m_nodeCount; ++i) heapDelete(m_nodes[i]);
-    EngineHeap::release(m_nodes);
+    heapDeleteArray(m_nodes);
     m_nodes = nullptr;
     m_nodeCount = 0;
-    EngineHeap::release(m_walkStack);
-    EngineHeap::release(m_walkMarks);
+    heapDeleteArray(m_walkStack);
+    heapDeleteArray(m_walkMarks);
     m_walkStack = nullptr;
     m_walkMarks = nullptr;
     heapDelete(m_nameIndex);
@@ -96,16 +96,14 @@ bool Scene3D::load(const char* fileName, const char* textureDirectory, ResourceM
 
     const std::uint16_t nodeCount = boundedCount(*stream, stream->readU16(), kMinNodeBytes);
     if (nodeCount > 0) {
-        m_nodes = static_cast<SceneNode**>(EngineHeap::allocate(sizeof(SceneNode*) * nodeCount));
-        m_walkStack = static_cast<PendingNode*>(EngineHeap::allocate(sizeof(PendingNode) * nodeCount));
-        m_walkMarks = static_cast<std::uint32_t*>(EngineHeap::allocate(sizeof(std::uint32_t) * nodeCount));
+        m_nodes = heapNewArray<SceneNode*>(nodeCount);
+        m_walkStack = heapNewArray<PendingNode>(nodeCount);
+        m_walkMarks = heapNewArray<std::uint32_t>(nodeCount);
         if (m_nodes == nullptr || m_walkStack == nullptr || m_walkMarks == nullptr) {
             FileStream::close(stream);
             unload();
             return false;
         }
-        std::memset(m_nodes, 0, sizeof(SceneNode*) * nodeCount);
-        std::memset(m_walkMarks, 0, sizeof(std::uint32_t) * nodeCount);
         m_walkNumber = 0;
         readNodes(*stream, nodeCount);
     }

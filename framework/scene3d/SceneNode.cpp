@@ -1,33 +1,31 @@
 #include "framework/scene3d/SceneNode.h"
 
-#include <new>
-
 #include "framework/scene3d/SceneRead.h"
 #include "platform/EngineHeap.h"
 #include "platform/FileStream.h"
 
 void NodePropertyTable::clear() {
-    delete[] m_keys;
-    delete[] m_values;
+    heapDeleteArray(m_keys);
+    heapDeleteArray(m_values);
     m_keys = m_values = nullptr;
     m_capacity = m_count = 0;
 }
 
 bool NodePropertyTable::reserve(std::uint8_t capacity) {
     if (capacity == 0 || capacity < m_count) return false;
-    auto* keys = new (std::nothrow) ShortString[capacity];
-    auto* values = new (std::nothrow) ShortString[capacity];
+    auto* keys = heapNewArray<ShortString>(capacity);
+    auto* values = heapNewArray<ShortString>(capacity);
     if (keys == nullptr || values == nullptr) {
-        delete[] keys;
-        delete[] values;
+        heapDeleteArray(keys);
+        heapDeleteArray(values);
         return false;
     }
     for (std::uint8_t i = 0; i < m_count; ++i) {
         keys[i].assignFrom(m_keys[i]);
         values[i].assignFrom(m_values[i]);
     }
-    delete[] m_keys;
-    delete[] m_values;
+    heapDeleteArray(m_keys);
+    heapDeleteArray(m_values);
     m_keys = keys;
     m_values = values;
     m_capacity = capacity;
@@ -58,7 +56,7 @@ bool SceneNode::read(FileStream& stream) {
 }
 
 void HierarchyNode::freeChildren() {
-    EngineHeap::release(m_children);
+    heapDeleteArray(m_children);
     m_children = nullptr;
     m_childCount = 0;
 }
@@ -70,7 +68,7 @@ bool HierarchyNode::read(FileStream& stream) {
     const std::uint16_t count = stream.readU16();
     if (count == 0) return true;
     if (!SceneRead::fits(stream, count, 2)) return false;
-    m_children = static_cast<std::uint16_t*>(EngineHeap::allocate(sizeof(std::uint16_t) * count));
+    m_children = heapNewArray<std::uint16_t>(count);
     if (m_children == nullptr) return false;
     for (std::uint16_t i = 0; i < count; ++i) m_children[i] = stream.readU16();
     m_childCount = count;

@@ -33,7 +33,7 @@ public:
 private:
     std::uint8_t m_capacity = 0;
     std::uint8_t m_count = 0;
-    ShortString* m_keys = nullptr;     // new[] of m_capacity
+    ShortString* m_keys = nullptr;     // heapNewArray of m_capacity
     ShortString* m_values = nullptr;
 };
 

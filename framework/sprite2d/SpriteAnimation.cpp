@@ -1,7 +1,5 @@
 #include "framework/sprite2d/SpriteAnimation.h"
 
-#include <new>
-
 #include "platform/EngineHeap.h"
 
 bool SpriteAnimation::read(SpriteFileReader& reader) {
@@ -14,10 +12,8 @@ bool SpriteAnimation::read(SpriteFileReader& reader) {
     // Checked before allocating: a hostile count must not reserve memory the file cannot fill.
     if (!reader.canHold(count, SpriteKeyframe::kFileBytes)) return false;
     if (count == 0) return true;
-    void* block = EngineHeap::allocate(sizeof(SpriteKeyframe) * static_cast<std::size_t>(count));
-    if (block == nullptr) return false;
-    keys = static_cast<SpriteKeyframe*>(block);
-    for (std::int32_t i = 0; i < count; ++i) new (&keys[i]) SpriteKeyframe();
+    keys = heapNewArray<SpriteKeyframe>(static_cast<std::size_t>(count));
+    if (keys == nullptr) return false;
     keyCount = count;
     for (std::int32_t i = 0; i < count; ++i) {
         if (!keys[i].read(reader)) {
@@ -29,8 +25,7 @@ bool SpriteAnimation::read(SpriteFileReader& reader) {
 }
 
 void SpriteAnimation::clearKeys() {
-    // Keyframes are trivially destructible: the block goes back as it is.
-    EngineHeap::release(keys);
+    heapDeleteArray(keys);
     keys = nullptr;
     keyCount = 0;
 }

@@ -1,7 +1,5 @@
 #include "framework/sprite2d/SpriteScene.h"
 
-#include <new>
-
 #include "framework/core/ResourceManager.h"
 #include "framework/sprite2d/Draw2D.h"
 #include "framework/sprite2d/SpriteBatch.h"
@@ -77,10 +75,8 @@ bool SpriteScene::readLayers(SpriteFileReader& reader) {
     const std::int64_t recordBytes = SpriteLayer::kMinFileBytes + (version >= 9 ? 4 : 0);
     if (!reader.canHold(count, recordBytes)) return false;
     if (count == 0) return true;
-    void* block = EngineHeap::allocate(sizeof(SpriteLayer) * static_cast<std::size_t>(count));
-    if (block == nullptr) return false;
-    m_layers = static_cast<SpriteLayer*>(block);
-    for (std::int32_t i = 0; i < count; ++i) new (&m_layers[i]) SpriteLayer();
+    m_layers = heapNewArray<SpriteLayer>(static_cast<std::size_t>(count));
+    if (m_layers == nullptr) return false;
     m_layerCount = count;
     for (std::int32_t i = 0; i < count; ++i) {
         SpriteLayer& layer = m_layers[i];
@@ -96,8 +92,7 @@ bool SpriteScene::readLayers(SpriteFileReader& reader) {
 
 void SpriteScene::destroyLayers() {
     if (m_layers == nullptr) return;
-    for (std::int32_t i = m_layerCount - 1; i >= 0; --i) m_layers[i].~SpriteLayer();
-    EngineHeap::release(m_layers);
+    heapDeleteArray(m_layers);
     m_layers = nullptr;
     m_layerCount = 0;
 }
@@ -115,10 +110,7 @@ void SpriteScene::unload() {
 }
 
 void SpriteScene::destroyBatches() {
-    if (m_batches != nullptr) {
-        for (std::int32_t i = m_batchCount - 1; i >= 0; --i) m_batches[i].~SpriteBatch();
-        EngineHeap::release(m_batches);
-    }
+    heapDeleteArray(m_batches);
     m_batches = nullptr;
     m_batchCount = 0;
 }
@@ -141,10 +133,8 @@ bool SpriteScene::buildBatches() {
             ++runs;
             start = i;
         }
-    void* block = EngineHeap::allocate(sizeof(SpriteBatch) * static_cast<std::size_t>(runs));
-    if (block == nullptr) return false;
-    m_batches = static_cast<SpriteBatch*>(block);
-    for (std::int32_t b = 0; b < runs; ++b) new (&m_batches[b]) SpriteBatch();
+    m_batches = heapNewArray<SpriteBatch>(static_cast<std::size_t>(runs));
+    if (m_batches == nullptr) return false;
     m_batchCount = runs;
     std::int32_t b = 0;
     for (std::int32_t start = 0; start < m_layerCount; ++b) {

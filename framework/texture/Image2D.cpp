@@ -11,7 +11,7 @@
 Image2D::~Image2D() { destroySprite(); }
 
 void Image2D::destroySprite() {
-    delete m_sprite;
+    heapDelete(m_sprite);
     m_sprite = nullptr;
 }
 
@@ -33,7 +33,7 @@ bool Image2D::load(const char* fileName) {
     m_sprite = Graphics2D::current()->createSprite(surface, kSpriteFlags);
     if (m_sprite == nullptr) {
         // The layer did not take the surface over.
-        delete surface;
+        heapDelete(surface);
         return false;
     }
 

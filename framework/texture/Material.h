@@ -12,7 +12,7 @@ class ResourceManager;
 // One entry of a 3D scene's material table: a name and two texture layers. The scene's name
 // index maps the material's name, "%Material%" followed by its name from the file in lower
 // case, to its index, which is how animations find it. Arrays of materials are made with
-// new (std::nothrow) Material[n].
+// heapNewArray<Material>(n).
 class Material {
 public:
     static constexpr std::uint8_t kLayerCount = 2;

@@ -42,7 +42,7 @@ bool TextureResource::load(const char* fileName) {
     if (surface == nullptr) return false;
 
     if (Device3D* device = Device3D::current()) m_texture = device->textureFromSurface(surface, 0);
-    delete surface;
+    heapDelete(surface);
 
     char shortName[kImageNameBytes];
     stripDirectory(shortName, sizeof shortName, fileName);

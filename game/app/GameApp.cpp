@@ -134,7 +134,7 @@ bool GameApp::loadSpeakerIcons() {
         Surface* surface = ImageLoader::loadSurface(names[i], 0);
         Sprite2D* sprite = surface != nullptr ? Graphics2D::current()->createSprite(surface, kSpriteCreationFlags) : nullptr;
         if (sprite == nullptr) {
-            delete surface;   // a failed sprite leaves the surface with us
+            heapDelete(surface);   // a failed sprite leaves the surface with us
             releaseSpeakerIcons();
             return false;
         }
@@ -145,8 +145,8 @@ bool GameApp::loadSpeakerIcons() {
 }
 
 void GameApp::releaseSpeakerIcons() {
-    delete m_speakerOnIcon;
-    delete m_speakerOffIcon;
+    heapDelete(m_speakerOnIcon);
+    heapDelete(m_speakerOffIcon);
     m_speakerOnIcon = nullptr;
     m_speakerOffIcon = nullptr;
 }

@@ -47,8 +47,8 @@ bool Mp3Player::open(const char* fileName, std::int32_t bufferSize) {
     if (ok) {
         ok = bufferSize > 0;
         if (ok) {
-            m_bufferA = static_cast<unsigned char*>(EngineHeap::allocate(static_cast<std::size_t>(bufferSize)));
-            m_bufferB = static_cast<unsigned char*>(EngineHeap::allocate(static_cast<std::size_t>(bufferSize)));
+            m_bufferA = heapNewArray<unsigned char>(static_cast<std::size_t>(bufferSize));
+            m_bufferB = heapNewArray<unsigned char>(static_cast<std::size_t>(bufferSize));
             ok = m_bufferA != nullptr && m_bufferB != nullptr;
         }
     }
@@ -121,8 +121,8 @@ void Mp3Player::close() {
     m_device = Platform::kNoHandle;
     FileStream::close(m_stream);
     m_stream = nullptr;
-    EngineHeap::release(m_bufferA);
-    EngineHeap::release(m_bufferB);
+    heapDeleteArray(m_bufferA);
+    heapDeleteArray(m_bufferB);
     m_bufferA = nullptr;
     m_bufferB = nullptr;
     m_current = nullptr;

@@ -256,7 +256,7 @@ TEST_P(FileStreamReadTest, EmptyFileIsAtEndAtOnce) {
     char* text = s->readCString();
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "");
-    EngineHeap::release(text);
+    heapDeleteArray(text);
     FileStream::close(s);
 }
 
@@ -336,8 +336,8 @@ TEST_P(FileStreamReadTest, ReadCStringTakesTheRestUpToTheFirstZero) {
     ASSERT_NE(second, nullptr);
     EXPECT_STREQ(second, "world");
     EXPECT_TRUE(s->atEnd());
-    EngineHeap::release(first);
-    EngineHeap::release(second);
+    heapDeleteArray(first);
+    heapDeleteArray(second);
 
     // No room on the heap: null, and nothing consumed.
     ASSERT_TRUE(s->seek(5, 0));

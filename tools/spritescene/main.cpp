@@ -41,8 +41,8 @@ bool writeImages(const TempFolder& folder) {
         ok = ImageLoader::savePng(atlas, folder.file("balls.png").c_str()) &&
              ImageLoader::savePng(bar, folder.file("bar.png").c_str());
     }
-    delete atlas;
-    delete bar;
+    heapDelete(atlas);
+    heapDelete(bar);
     return ok;
 }
 
