@@ -31,6 +31,24 @@ bool readWhole(const char* fileName, std::vector<unsigned char>& bytes) {
     return ok;
 }
 
+// True when the bytes are a RIFF/WAVE file whose chunks all fit in it. SDL reserves what a
+// chunk declares before it reads, so a header of a few bytes could cost gigabytes.
+bool chunksFit(const std::vector<unsigned char>& bytes) {
+    const std::size_t size = bytes.size();
+    if (size < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+        return false;
+    std::size_t at = 12;
+    while (size - at >= 8) {
+        const unsigned char* p = bytes.data() + at + 4;
+        const std::uint64_t length = std::uint64_t{p[0]} | std::uint64_t{p[1]} << 8 | std::uint64_t{p[2]} << 16 |
+                                     std::uint64_t{p[3]} << 24;
+        if (length > size - at - 8) return false;
+        at += 8 + static_cast<std::size_t>(length);
+        if (at < size && (length & 1) != 0) ++at;   // chunks start on even offsets
+    }
+    return true;
+}
+
 }  // namespace
 
 void* AudioSample::operator new(std::size_t sizeBytes, const std::nothrow_t&) noexcept {
@@ -47,7 +65,7 @@ AudioSample::~AudioSample() {
 AudioSample* AudioSample::loadWav(const char* fileName) {
     if (fileName == nullptr) return nullptr;
     std::vector<unsigned char> bytes;
-    if (!readWhole(fileName, bytes)) return nullptr;
+    if (!readWhole(fileName, bytes) || !chunksFit(bytes)) return nullptr;
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr) return nullptr;
