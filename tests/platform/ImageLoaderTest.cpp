@@ -3,14 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/FileSystem.h"
 #include "platform/SafeFile.h"
 #include "platform/Surface.h"
 #include "testing/ImageWriter.h"
 #include "testing/ScopedDataFolder.h"
+#include "testing/ZipWriter.h"
 
 namespace {
 
@@ -142,6 +145,29 @@ TEST_F(ImageLoaderTest, HostilePicturesAreRefusedBeforeDecoding) {
                   nullptr)
             << c.name;
     }
+    // Where the game meets them: inside its archive.
+    ZipWriter zip;
+    zip.addMember("speakeron.tga", tga);
+    zip.addMember("speakeroff.tga", gif);
+    ASSERT_TRUE(zip.write(folder.file("data_320.cfl")));
+    ASSERT_TRUE(FileSystem::mountArchive("data_320.cfl"));
+    EXPECT_EQ(std::unique_ptr<Surface>(ImageLoader::loadSurface("speakeroff.tga", 0)), nullptr);
+    std::filesystem::remove(folder.file("speakeron.tga"));   // loose files come first
+    EXPECT_EQ(std::unique_ptr<Surface>(ImageLoader::loadSurface("speakeron.tga", 0)), nullptr);
+    FileSystem::unmountAll();
+}
+
+// Run-length pictures load in full: the bound on their length takes what a real file needs.
+TEST_F(ImageLoaderTest, ARunLengthTgaLoads) {
+    // 4 x 2, top row first: a repeat packet of three red pixels, then a raw packet of five.
+    std::string rle = hexBytes({0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 2, 0, 32, 0x28, 0x82, 0x00, 0x00, 0xff, 0xff,
+                                0x04});
+    for (int i = 3; i < 8; ++i)
+        for (int shift : {0, 8, 16, 24}) rle.push_back(static_cast<char>(kPixels[i] >> shift));
+    ASSERT_TRUE(folder.write("rle.tga", rle));
+    auto s = load("rle.tga", kPixelFormatArgb8888);
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(s->pixel(i % 4, i / 4), i < 3 ? 0xFFFF0000u : kPixels[i]) << i;
 }
 
 TEST_F(ImageLoaderTest, EachFormatLoadsUpToTheSideLimitAndNotBeyond) {
