@@ -379,7 +379,7 @@ bool saveScreenshot(const char* path) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), kWidth, kHeight, 32, kWidth * 4,
                                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return false;
-    const bool ok = ImageLoader::savePngPixels(static_cast<const std::uint32_t*>(surface->pixels), surface->w, surface->h, path);
+    const bool ok = ImageLoader::savePngPixels(argb.data(), kWidth, kHeight, path);
     SDL_FreeSurface(surface);
     return ok;
 }
