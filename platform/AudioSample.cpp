@@ -33,6 +33,23 @@ unsigned char* readWhole(const char* fileName, std::size_t& sizeBytes) {
     return bytes;
 }
 
+// True when the bytes are a RIFF/WAVE file whose chunks all fit in it. SDL reserves what a
+// chunk declares before it reads, so a header of a few bytes could cost gigabytes.
+bool chunksFit(const unsigned char* bytes, std::size_t size) {
+    if (size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0)
+        return false;
+    std::size_t at = 12;
+    while (size - at >= 8) {
+        const unsigned char* p = bytes + at + 4;
+        const std::uint64_t length = std::uint64_t{p[0]} | std::uint64_t{p[1]} << 8 | std::uint64_t{p[2]} << 16 |
+                                     std::uint64_t{p[3]} << 24;
+        if (length > size - at - 8) return false;
+        at += 8 + static_cast<std::size_t>(length);
+        if (at < size && (length & 1) != 0) ++at;   // chunks start on even offsets
+    }
+    return true;
+}
+
 }  // namespace
 
 AudioSample::~AudioSample() {
@@ -45,6 +62,10 @@ AudioSample* AudioSample::loadWav(const char* fileName) {
     std::size_t fileBytes = 0;
     unsigned char* bytes = readWhole(fileName, fileBytes);
     if (bytes == nullptr) return nullptr;
+    if (!chunksFit(bytes, fileBytes)) {
+        heapDeleteArray(bytes);
+        return nullptr;
+    }
 
     // SDL decodes into its own buffer, so the file's bytes can go as soon as it is done.
     SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(fileBytes));

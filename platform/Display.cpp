@@ -10,6 +10,7 @@
 #include "platform/EngineCore.h"
 #include "platform/EngineSetup.h"
 #include "platform/GlDevice3D.h"
+#include "platform/ImageLoader.h"
 #include "platform/KeyNames.h"
 
 #include <GLES/gl.h>
@@ -378,7 +379,7 @@ bool saveScreenshot(const char* path) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), kWidth, kHeight, 32, kWidth * 4,
                                                               SDL_PIXELFORMAT_ARGB8888);
     if (surface == nullptr) return false;
-    const bool ok = IMG_SavePNG(surface, path) == 0;
+    const bool ok = ImageLoader::savePngPixels(argb.data(), kWidth, kHeight, path);
     SDL_FreeSurface(surface);
     return ok;
 }

@@ -36,7 +36,9 @@ std::int64_t archiveMemberSize(const std::string& relative);
 // an unsupported method, a size beyond kMaxMemberBytes, no memory).
 bool readArchiveMember(const std::string& relative, unsigned char*& data, std::size_t& sizeBytes);
 
-// Members are small; a larger one is taken as damage rather than read.
-inline constexpr std::uint64_t kMaxMemberBytes = 256u * 1024u * 1024u;
+// Nothing the game loads can outgrow its 0xA00000-byte engine heap, so a larger member or
+// file is taken as damage (or a zip bomb) rather than read: by its declared size, and again
+// when its data turn out longer than declared.
+inline constexpr std::uint64_t kMaxMemberBytes = 16u * 1024u * 1024u;
 
 }  // namespace FileLookup

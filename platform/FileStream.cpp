@@ -345,7 +345,8 @@ bool FileStream::closeChecked(FileStream* stream) {
     Impl* impl = stream->m_impl;
     bool ok = true;
     if (impl->writable) {
-        ok = !impl->writeFailed && std::fflush(impl->file) == 0 && ::fsync(::fileno(impl->file)) == 0;
+        ok = !impl->writeFailed && !WriteFaults::flushFails() && std::fflush(impl->file) == 0 &&
+             !WriteFaults::syncFails() && ::fsync(::fileno(impl->file)) == 0;
         ok = std::fclose(impl->file) == 0 && ok;
         impl->file = nullptr;
         ok = !WriteFaults::closeFails() && ok;
@@ -387,6 +388,18 @@ void WriteFaults::clear() { set(WriteFaults{}); }
 bool WriteFaults::countWrite() {
     if (s_writesCounted < INT32_MAX) ++s_writesCounted;
     if (s_writeFaults.failingWrite <= 0 || s_writesCounted < s_writeFaults.failingWrite) return false;
+    errno = ENOSPC;
+    return true;
+}
+
+bool WriteFaults::flushFails() {
+    if (!s_writeFaults.failFlush) return false;
+    errno = ENOSPC;
+    return true;
+}
+
+bool WriteFaults::syncFails() {
+    if (!s_writeFaults.failSync) return false;
     errno = ENOSPC;
     return true;
 }

@@ -123,10 +123,12 @@ private:
 //     WriteFaults::clear();
 //
 // Every FileStream::write counts as one write (putChar and writeI32 are one write each). Other
-// code that writes files calls countWrite before each write it makes, and closeFails and
-// replaceFails at those steps, so that one hook serves every writer.
+// code that writes files (SafeFile) calls countWrite before each write it makes, and the other
+// checks at those steps, so that one hook serves every writer.
 struct WriteFaults {
     std::int32_t failingWrite = 0;   // n > 0: the n-th write after set fails, and every later one
+    bool failFlush = false;          // the flush of buffered data to the file fails
+    bool failSync = false;           // the sync of the file to the disk fails
     bool failClose = false;          // closeChecked of a write stream fails (it is still closed)
     bool failReplace = false;        // every replace fails and moves nothing
 
@@ -137,7 +139,9 @@ struct WriteFaults {
 
     // Counts one write. Returns true when it is to fail; errno is ENOSPC then.
     static bool countWrite();
-    // Return true (errno ENOSPC) when a close or a replace is to fail now.
+    // Return true (errno ENOSPC) when a flush, sync, close or replace is to fail now.
+    static bool flushFails();
+    static bool syncFails();
     static bool closeFails();
     static bool replaceFails();
     // Writes counted since the last set or clear, failed ones included.

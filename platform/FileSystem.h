@@ -17,7 +17,8 @@ const std::string& saveFolder();
 // Archives are searched in mount order. Returns false when neither exists, the zip cannot be
 // read, or the name would leave the data folder. A second mount of the same name is a no-op
 // that returns true. A zip is checked for consistency when mounted and its members are
-// stored or deflated; a member whose data turn out damaged fails to open later. A folder is
+// stored or deflated; a member whose data turn out damaged, or longer than the directory
+// says, fails to open later. A member above 16 MB never opens. A folder is
 // indexed when mounted: files added to it afterwards are not seen.
 bool mountArchive(const char* name);
 // Unmounts everything (tests, the end of a run).

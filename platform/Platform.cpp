@@ -1,12 +1,12 @@
 #include "platform/Platform.h"
 
-#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "platform/FileSystem.h"
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -54,18 +54,13 @@ void loadRegistry() {
     }
 }
 
-void saveRegistry() {
+// Returns false when the registry file could not be replaced; the old file is then kept.
+bool saveRegistry() {
     const std::string path = registryPath();
-    if (path.empty()) return;
-    // Written beside and renamed over, so a crash never leaves half a registry.
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        if (!out) return;
-        for (const auto& [name, value] : state().values) out << name << '=' << value << '\n';
-        if (!out) return;
-    }
-    std::rename(temp.c_str(), path.c_str());
+    if (path.empty()) return true;   // no save folder: the values live for this run only
+    std::string text;
+    for (const auto& [name, value] : state().values) text += name + '=' + std::to_string(value) + '\n';
+    return SafeFile::writeWhole(path, text.data(), text.size());
 }
 
 State& loadedState() {
@@ -116,8 +111,7 @@ bool writeValue(std::uint32_t key, const char* name, std::uint32_t value) {
     const auto it = s.openKeys.find(key);
     if (it == s.openKeys.end() || name == nullptr) return false;
     s.values[it->second + "\\" + name] = value;
-    saveRegistry();
-    return true;
+    return saveRegistry();
 }
 
 bool readValue(std::uint32_t key, const char* name, std::uint32_t& out) {

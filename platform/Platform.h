@@ -27,7 +27,9 @@ std::uint32_t namedEventCount(const char* name);
 // Registry keys under the current user, by path with backslashes ("ControlPanel\Backlight").
 // openKey creates a missing key. Returns a handle (never 0), or 0 for a null or empty path.
 std::uint32_t openKey(const char* path);
-// Returns false for an unknown handle or a null name; writes the registry file through.
+// Writes the registry file through; the value is kept for this run either way. Returns false
+// for an unknown handle or a null name, or when the registry file could not be written (a full
+// disk, for instance: the file then keeps its old content).
 bool writeValue(std::uint32_t key, const char* name, std::uint32_t value);
 // Returns false for an unknown handle or a value never written; out is unchanged then.
 bool readValue(std::uint32_t key, const char* name, std::uint32_t& out);

@@ -239,6 +239,11 @@ TEST_F(AudioMixerTest, LoadWavConvertsToTheMixerFormatAndRefusesWhatIsNotAWav) {
     EXPECT_NEAR(s->frameCount(), 22050, 2);
 
     const std::string good = wavBytes16(std::vector<std::int16_t>(1000, 5), 1, 22050);
+    // A data chunk that declares almost 4 GB in a file of a few bytes (SDL reserves it all).
+    std::string huge = good.substr(0, 60);
+    const std::size_t data = huge.find("data");
+    ASSERT_NE(data, std::string::npos);
+    huge.replace(data + 4, 4, std::string("\x20\xff\xff\xff", 4));
     const struct {
         const char* name;
         std::string bytes;
@@ -248,6 +253,7 @@ TEST_F(AudioMixerTest, LoadWavConvertsToTheMixerFormatAndRefusesWhatIsNotAWav) {
         {"truncated.wav", good.substr(0, 30)},
         {"nodata.wav", wavBytes16({}, 1, 22050)},
         {"ogg.wav", "OggS" + std::string(200, '\0')},
+        {"huge.wav", huge},
     };
     for (const auto& r : refused) {
         m_data.write(r.name, r.bytes);
