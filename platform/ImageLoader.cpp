@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/EngineHeap.h"
 #include "platform/FileStream.h"
 #include "platform/SafeFile.h"
 #include "platform/Surface.h"
@@ -273,16 +274,17 @@ Surface* loadSurface(const char* name, std::int32_t format) {
     if (name == nullptr || name[0] == '\0') return nullptr;
     FileStream* stream = FileStream::open(name, "rb", kSourceAny);
     if (stream == nullptr) return nullptr;
-    std::vector<std::uint8_t> bytes;
-    // Read in blocks: the size is not trusted and a stream may end early.
-    std::uint8_t block[16384];
-    for (;;) {
-        const std::size_t got = stream->read(block, 1, sizeof block);
-        bytes.insert(bytes.end(), block, block + got);
-        if (got < sizeof block || bytes.size() > static_cast<std::size_t>(kMaxFileBytes)) break;
-    }
+    // The file's bytes live on the engine heap while they are decoded, so a picture counts
+    // against the budget from its first byte.
+    bool ok = stream->seek(0, 2);
+    const std::int64_t size = ok ? stream->tell() : -1;
+    ok = ok && size > 0 && size <= kMaxFileBytes && stream->seek(0, 0);
+    std::uint8_t* bytes = ok ? heapNewArray<std::uint8_t>(static_cast<std::size_t>(size)) : nullptr;
+    const std::size_t got = bytes != nullptr ? stream->read(bytes, 1, static_cast<std::size_t>(size)) : 0;
     FileStream::close(stream);
-    return loadSurfaceFromMemory(bytes.data(), bytes.size(), format);
+    Surface* surface = got == static_cast<std::size_t>(size) ? loadSurfaceFromMemory(bytes, got, format) : nullptr;
+    heapDeleteArray(bytes);
+    return surface;
 }
 
 }  // namespace ImageLoader
