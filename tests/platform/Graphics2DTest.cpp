@@ -15,6 +15,7 @@
 #include "platform/TextPrinter.h"
 #include "platform/VertexBuffer.h"
 #include "testing/RecordingDevice3D.h"
+#include "testing/HeadlessDisplayTest.h"
 #include "testing/RecordingGraphics2D.h"
 #include "testing/ScopedDataFolder.h"
 
@@ -42,23 +43,16 @@ public:
     ScopedDataFolder folder;
 };
 
-class Graphics2DOnScreenTest : public ::testing::Test {
+class Graphics2DOnScreenTest : public HeadlessDisplayTest {
 protected:
     void SetUp() override {
-        DisplayOptions options;
-        options.headless = true;
-        ASSERT_TRUE(Display::open(options));
-        device = Device3D::current();
+        HeadlessDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
         device->clear(0xFF000000, kFixedOne, kClearColour | kClearDepth);
     }
-    void TearDown() override { Display::close(); }
-    std::uint32_t pixelAt(int x, int y) {
-        std::vector<std::uint32_t> pixels(320 * 240);
-        EXPECT_TRUE(Display::readPixels(pixels.data()));
-        return pixels[static_cast<std::size_t>(y * 320 + x)] & 0xFFFFFFu;
-    }
-    Device3D* device = nullptr;
 };
+
+using Graphics2DTest = EngineTest;
 
 TEST_F(Graphics2DOnScreenTest, SpriteLandsAtItsSixteenSixteenPositionWithItsColourKeyCut) {
     Surface* surface = filled(8, 8, 0xFFFF0000);
@@ -123,7 +117,7 @@ TEST_F(Graphics2DOnScreenTest, TextLineIsMeasuredAndDrawnBelowItsTop) {
     delete font;
 }
 
-TEST(Graphics2DTest, TwoDimensionalDrawingLeavesTheDeviceAsItFoundIt) {
+TEST_F(Graphics2DTest, TwoDimensionalDrawingLeavesTheDeviceAsItFoundIt) {
     RecordingDevice3D device;
     Device3D::setCurrent(&device);
     Matrix4 world = Matrix4::identity();
@@ -157,10 +151,9 @@ TEST(Graphics2DTest, TwoDimensionalDrawingLeavesTheDeviceAsItFoundIt) {
     EXPECT_EQ(device.vertexBuffer(), &vb);
     EXPECT_EQ(device.texture(), nullptr);
     delete sprite;
-    Device3D::setCurrent(nullptr);
 }
 
-TEST(Graphics2DTest, RecordingLayerSeesBracketsSpritesAndText) {
+TEST_F(Graphics2DTest, RecordingLayerSeesBracketsSpritesAndText) {
     RecordingGraphics2D layer;
     ASSERT_EQ(Graphics2D::current(), &layer);
     EXPECT_EQ(layer.createSprite(nullptr, 0), nullptr);
