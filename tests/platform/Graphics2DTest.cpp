@@ -30,18 +30,14 @@ Surface* filled(int w, int h, std::uint32_t argb) {
     return s;
 }
 
-// A data folder holding the font as the game names it.
-class FontFolder {
-public:
-    bool ready() {
-        std::ifstream in(kUnifont, std::ios::binary);
-        if (!in) return false;
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return folder.write("unifont.xuf", bytes.str());
-    }
-    ScopedDataFolder folder;
-};
+// Puts the font into the data folder as the game names it. Returns false without the font.
+bool writeUnifont(const ScopedDataFolder& folder) {
+    std::ifstream in(kUnifont, std::ios::binary);
+    if (!in) return false;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return folder.write("unifont.xuf", bytes.str());
+}
 
 class Graphics2DOnScreenTest : public HeadlessDisplayTest {
 protected:
@@ -83,8 +79,7 @@ TEST_F(Graphics2DOnScreenTest, SpriteLandsAtItsSixteenSixteenPositionWithItsColo
 }
 
 TEST_F(Graphics2DOnScreenTest, TextLineIsMeasuredAndDrawnBelowItsTop) {
-    FontFolder fonts;
-    if (!fonts.ready()) GTEST_SKIP() << "fonts-unifont is not installed";
+    if (!writeUnifont(m_data)) GTEST_SKIP() << "fonts-unifont is not installed";
     VectorFont* font = VectorFont::create("Unifont 24", "unifont.xuf", Fixed::fromInt(16), Fixed::fromInt(16), Fixed{},
                                           Fixed{}, Fixed{}, Fixed{}, Fixed{}, Fixed{}, 1, 0xFFFFFFFF, 255);
     ASSERT_NE(font, nullptr);
