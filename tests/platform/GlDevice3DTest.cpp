@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "platform/Device3D.h"
 #include "platform/DeviceTexture.h"
 #include "platform/Display.h"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/EngineCore.h"
-#include "platform/FileSystem.h"
 #include "platform/Font.h"
 #include "platform/Platform.h"
 #include "testing/EngineTest.h"

@@ -12,7 +12,6 @@
 // A fresh data folder for each test; files written with writeData are what the readers find.
 class DataFolderTest : public EngineTest {
 protected:
-
     bool writeData(const std::string& name, const std::string& bytes) { return m_data.write(name, bytes); }
 };
 

@@ -9,8 +9,8 @@
 #include "framework/core/RenderPresets.h"
 #include "platform/ImageLoader.h"
 #include "platform/Surface.h"
-#include "testing/ImageWriter.h"
 #include "testing/EngineTest.h"
+#include "testing/ImageWriter.h"
 #include "testing/RecordingDevice3D.h"
 
 inline constexpr std::uint32_t kBlue = 0xFF0000FFu;   // the game's colour key, 255
