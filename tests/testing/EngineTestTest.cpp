@@ -80,7 +80,7 @@ struct Leftovers {
         DisplayOptions options;
         options.headless = true;
         if (Display::open(options)) {
-            Display::addScreenshot(0, "/nonexistent/folder/shot.png");
+            Display::addScreenshot(EngineCore::framesRun(), "/nonexistent/folder/shot.png");
             EngineCore::runFrame();   // the screenshot fails
         }
         EXPECT_EQ(Display::screenshotFailures(), 1u) << "the offscreen display did not open";
