@@ -42,6 +42,7 @@
 // Kept, because they change no result: FreeType's library (Font), the C locale of the number
 // formatting (StringUtil), the GL library (Display), DebugDraw's line buffer, the particles'
 // default texture art (constant), and the count of logic steps of GameApp (a process total).
+// AppBase::instance follows the life of the application object itself.
 class EngineTest : public ::testing::Test {
 public:
     // Puts every state listed above back to that of a fresh process, without calling into
