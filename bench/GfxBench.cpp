@@ -17,10 +17,9 @@
 #include "platform/Surface.h"
 #include "platform/TextPrinter.h"
 #include "platform/VertexBuffer.h"
+#include "testing/FixedLiterals.h"
 
 namespace {
-
-Fixed f(double v) { return Fixed::fromRaw(static_cast<std::int32_t>(v * 65536.0)); }
 
 struct Scene {
     VertexBuffer triangles, quad;
@@ -38,13 +37,13 @@ struct Scene {
                                   {0.5, 0.2, 0.5}, {0.7, 0.9, 0.5}, {0.9, 0.2, 0.5}};
         const std::uint32_t colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
         for (int i = 0; i < 9; ++i) {
-            triangles.positions[i] = {f(tri[i][0]), f(tri[i][1]), f(tri[i][2])};
+            triangles.positions[i] = {fx(tri[i][0]), fx(tri[i][1]), fx(tri[i][2])};
             triangles.colours[i] = colours[i % 3];
         }
         const double xs[4] = {-0.9, -0.3, -0.3, -0.9}, ys[4] = {0.0, 0.0, -0.8, -0.8};
         for (int i = 0; i < 4; ++i) {
-            quad.positions[i] = {f(xs[i]), f(ys[i]), f(0.5)};
-            quad.texCoords[0][i] = {f(i == 1 || i == 2 ? 1 : 0), f(i >= 2 ? 1 : 0)};
+            quad.positions[i] = {fx(xs[i]), fx(ys[i]), fx(0.5)};
+            quad.texCoords[0][i] = {fx(i == 1 || i == 2 ? 1 : 0), fx(i >= 2 ? 1 : 0)};
         }
         Surface* s = Surface::create(8, 8, kPixelFormatRgb565);
         if (s == nullptr) return false;

@@ -104,6 +104,9 @@ public:
     // world matrix to identity; endDraw puts the kept states back (not the world matrix).
     static void beginDraw(Device3D* device);
     static void endDraw(Device3D* device);
+    // Drops what an unfinished bracket kept, touching no device (the device it was begun on
+    // may be gone), so that the next endDraw puts nothing back.
+    static void forgetKeptDrawStates();
     // Draws the live particles, their sizes multiplied by sizeScale (3D only). Particles whose
     // picture has no device texture or sprite are skipped. Returns false when inactive or the
     // device is null.

@@ -106,6 +106,8 @@ void ParticleEmitter::endDraw(Device3D* device) {
     s_saved = SavedDrawStates{};
 }
 
+void ParticleEmitter::forgetKeptDrawStates() { s_saved = SavedDrawStates{}; }
+
 ParticleLook particleLook(const ParticleDef& d, const Particle& p) {
     // 0 at birth, 1.0 at death. Start refuses equal ends; should they be equal anyway, the
     // division saturates instead of trapping.

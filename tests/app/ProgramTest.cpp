@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "testing/EngineTest.h"
+
 namespace {
 
 struct Result {
@@ -31,13 +33,13 @@ Result run(const std::string& args, const std::string& environment = "") {
     return r;
 }
 
-class ProgramTest : public ::testing::Test {
+// The program runs in its own process; the fixture's temporary root holds its files.
+class ProgramTest : public EngineTest {
 protected:
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() / ("rallux-program-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
+        EngineTest::SetUp();
+        folder = m_data.root().path();
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
     std::string saveArg() const { return "--save-dir " + (folder / "save").string(); }
     std::filesystem::path folder;
 };

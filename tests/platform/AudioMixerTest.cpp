@@ -14,7 +14,7 @@
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
 #include "platform/Platform.h"
-#include "testing/ScopedDataFolder.h"
+#include "testing/EngineTest.h"
 #include "testing/WavWriter.h"
 
 namespace {
@@ -24,20 +24,11 @@ struct SampleDeleter {
 };
 using SamplePtr = std::unique_ptr<AudioSample, SampleDeleter>;
 
-class AudioMixerTest : public ::testing::Test {
+class AudioMixerTest : public EngineTest {
 protected:
     void SetUp() override {
-        EngineCore::reset();
-        EngineCore::setTickMs(0);
-        Platform::setWaveVolume(0xffff);
-        AudioOutput::useNull();
-        AudioMixer::reset();
+        EngineTest::SetUp();
         AudioOutput::setCapture(true);
-    }
-    void TearDown() override {
-        AudioMixer::reset();
-        AudioOutput::setCapture(false);
-        EngineCore::reset();
     }
 
     // A mono sample of frames frames at rate, every value the same.
@@ -45,8 +36,6 @@ protected:
         m_data.write(name, wavBytes16(std::vector<std::int16_t>(static_cast<std::size_t>(frames), value), 1, rate));
         return SamplePtr(AudioSample::loadWav(name));
     }
-
-    ScopedDataFolder m_data;
 };
 
 TEST_F(AudioMixerTest, HandlesAreUniquePerPlayAndZeroWhenEveryChannelIsBusy) {
@@ -308,12 +297,12 @@ namespace {
 
 // The device path through SDL's dummy driver: it opens, takes the mix and the music, and the
 // game's calls behave as on the null output. No timing is checked.
-TEST(AudioDeviceOutputTest, TheSdlOutputOpensThroughTheDummyDriverAndTakesAudio) {
+using AudioDeviceOutputTest = EngineTest;
+
+TEST_F(AudioDeviceOutputTest, TheSdlOutputOpensThroughTheDummyDriverAndTakesAudio) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    ScopedDataFolder data;
-    AudioMixer::reset();
     AudioOutput::useDevice();
-    data.write("s.wav", wavBytes16(std::vector<std::int16_t>(2205, 500), 1, 22050));
+    m_data.write("s.wav", wavBytes16(std::vector<std::int16_t>(2205, 500), 1, 22050));
     AudioSample* s = AudioSample::loadWav("s.wav");
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(AudioMixer::setFormat(nullptr, 16, 1));
@@ -325,8 +314,6 @@ TEST(AudioDeviceOutputTest, TheSdlOutputOpensThroughTheDummyDriverAndTakesAudio)
     AudioMixer::stopAll();
     EXPECT_FALSE(AudioMixer::isPlaying(h));
     delete s;
-    AudioMixer::reset();
-    AudioOutput::useNull();
     unsetenv("SDL_AUDIODRIVER");
 }
 

@@ -9,31 +9,11 @@
 #include "platform/Device3D.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineSetup.h"
+#include "testing/HeadlessDisplayTest.h"
 
 namespace {
 
-class DisplayTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        EngineCore::reset();
-        DisplayOptions options;
-        options.headless = true;
-        ASSERT_TRUE(Display::open(options));
-        device = Device3D::current();
-        ASSERT_NE(device, nullptr);
-    }
-    void TearDown() override {
-        Display::close();
-        Display::clearScreenshots();
-        EngineCore::reset();
-    }
-    std::uint32_t pixelAt(int x, int y) {
-        std::vector<std::uint32_t> pixels(320 * 240);
-        EXPECT_TRUE(Display::readPixels(pixels.data()));
-        return pixels[static_cast<std::size_t>(y * 320 + x)] & 0xFFFFFFu;
-    }
-    Device3D* device = nullptr;
-};
+using DisplayTest = HeadlessDisplayTest;
 
 // Frames run through the engine: the renderer draws on its own frames only.
 struct ClearRenderer final : FrameRenderer {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/EngineTest.h"
+
 namespace {
 
 std::vector<std::string> g_calls;
@@ -29,13 +31,12 @@ struct NamedEventListener final : DeviceEventListener {
     bool handles;
 };
 
-class EngineCoreTest : public ::testing::Test {
+class EngineCoreTest : public EngineTest {
 protected:
     void SetUp() override {
-        EngineCore::reset();
+        EngineTest::SetUp();
         g_calls.clear();
     }
-    void TearDown() override { EngineCore::reset(); }
 };
 
 TEST_F(EngineCoreTest, RenderersRunInDescendingPriorityThenInOrderAdded) {

@@ -7,6 +7,7 @@
 
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
+#include "testing/EngineTest.h"
 
 namespace {
 
@@ -37,18 +38,12 @@ void prefs(AppPrefs& p) {
     p.testAllocationSize = 1;
 }
 
-class EngineMainTest : public ::testing::Test {
+class EngineMainTest : public EngineTest {
 protected:
     void SetUp() override {
-        EngineCore::reset();
+        EngineTest::SetUp();
         g_calls.clear();
-        m_budget = EngineHeap::budget();
     }
-    void TearDown() override {
-        EngineHeap::setBudget(m_budget);
-        EngineCore::reset();
-    }
-    std::size_t m_budget = 0;
 };
 
 TEST_F(EngineMainTest, RunsInitFramesUntilQuitThenDeinitAndDeletes) {

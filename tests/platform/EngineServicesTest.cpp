@@ -2,21 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/EngineHeap.h"
-#include "platform/FileSystem.h"
 #include "platform/InputMultiplexer.h"
 #include "platform/KeyNames.h"
 #include "platform/Platform.h"
 #include "platform/RandomState.h"
+#include "testing/EngineTest.h"
 
 namespace {
 
-TEST(EngineHeapTest, AllocationFailsAtTheBudgetAndCountsPeak) {
-    const std::size_t oldBudget = EngineHeap::budget();
+using EngineHeapTest = EngineTest;
+using PlatformTest = EngineTest;
+
+TEST_F(EngineHeapTest, AllocationFailsAtTheBudgetAndCountsPeak) {
     const std::size_t base = EngineHeap::currentBytes();
     EngineHeap::setBudget(base + 1024);
     EngineHeap::resetPeak();
@@ -33,7 +34,6 @@ TEST(EngineHeapTest, AllocationFailsAtTheBudgetAndCountsPeak) {
     EXPECT_EQ(EngineHeap::currentBytes(), base);
     EXPECT_GE(peak, base + 800);
     EXPECT_EQ(EngineHeap::peakBytes(), peak) << "peak stays after release";
-    EngineHeap::setBudget(oldBudget);
 }
 
 struct Base {
@@ -50,7 +50,7 @@ struct Both final : Other, Base {
     bool* flag;
 };
 
-TEST(EngineHeapTest, DeleteThroughASecondBaseFreesTheWholeObject) {
+TEST_F(EngineHeapTest, DeleteThroughASecondBaseFreesTheWholeObject) {
     const std::size_t base = EngineHeap::currentBytes();
     bool destroyed = false;
     Base* p = heapNew<Both>(&destroyed);
@@ -100,11 +100,7 @@ TEST(KeyNamesTest, KeyboardKeysMapToTheDeviceKeys) {
     EXPECT_FALSE(keyRecordForName(nullptr, k));
 }
 
-TEST(PlatformTest, RegistryValuesSurviveARestart) {
-    const auto folder = std::filesystem::temp_directory_path() / ("rallux-registry-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    FileSystem::setSaveFolder(folder.string());
-    Platform::reset();
+TEST_F(PlatformTest, RegistryValuesSurviveARestart) {
     EXPECT_EQ(Platform::backlightLevel(), 3u) << "never written: the brightest level";
     std::uint32_t key = Platform::openKey("ControlPanel\\Backlight");
     ASSERT_NE(key, 0u);
@@ -123,9 +119,6 @@ TEST(PlatformTest, RegistryValuesSurviveARestart) {
 
     Platform::setWaveVolume(0x12345);
     EXPECT_EQ(Platform::waveVolume(), 0xffffu);
-    Platform::reset();
-    FileSystem::setSaveFolder("");
-    std::filesystem::remove_all(folder);
 }
 
 TEST(RandomStateTest, SeedAndKnownSequence) {

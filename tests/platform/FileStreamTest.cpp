@@ -9,7 +9,7 @@
 
 #include "platform/EngineHeap.h"
 #include "platform/FileSystem.h"
-#include "testing/ScopedDataFolder.h"
+#include "testing/EngineTest.h"
 #include "testing/ZipWriter.h"
 
 namespace {
@@ -18,13 +18,12 @@ using Method = ZipWriter::Method;
 
 // A data folder and a save folder inside one temporary folder, so that a name escaping
 // either would land on a file the test planted beside them.
-class FileStreamTest : public ::testing::Test {
+class FileStreamTest : public EngineTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_data.path().empty());
+        EngineTest::SetUp();
         ASSERT_TRUE(m_root.write("outside.txt", "secret"));
     }
-    void TearDown() override { FileSystem::unmountAll(); }
 
     bool writeData(const std::string& name, const std::string& bytes) { return m_data.write(name, bytes); }
     bool writeZip(const std::string& name, const ZipWriter& zip) { return zip.write(m_data.file(name)); }
@@ -39,7 +38,6 @@ protected:
         return text;
     }
 
-    ScopedDataFolder m_data{ScopedDataFolder::Save::Beside};
     const TempFolder& m_root = m_data.root();   // holds data/, save/ and what the tests plant beside them
 };
 
@@ -174,6 +172,7 @@ TEST_F(FileStreamTest, FlashDiskPathsLiveInTheSaveFolder) {
 }
 
 TEST_F(FileStreamTest, RelativeWritesGoToTheSaveFolderWhichIsMadeWhenMissing) {
+    ASSERT_TRUE(std::filesystem::remove(m_root.file("save")));   // the fixture made it, as the program does
     ASSERT_FALSE(std::filesystem::exists(m_root.file("save")));
     EXPECT_EQ(FileStream::open("rank.dat", "wb", kSourceArchive), nullptr);
     FileStream* w = FileStream::open("rank.dat", "wb", kSourceAny);

@@ -1,18 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "platform/Device3D.h"
 #include "platform/DeviceTexture.h"
 #include "platform/Display.h"
 #include "platform/EngineCore.h"
 #include "platform/Surface.h"
 #include "platform/VertexBuffer.h"
+#include "testing/FixedLiterals.h"
+#include "testing/HeadlessDisplayTest.h"
 
 // The GL device drawing headless: pictures are checked at a few points, loosely.
 namespace {
-
-Fixed f(double v) { return Fixed::fromRaw(static_cast<std::int32_t>(v * 65536.0)); }
 
 // Channels within tolerance of each other.
 ::testing::AssertionResult near(std::uint32_t got, std::uint32_t want, int tolerance = 8) {
@@ -24,32 +22,22 @@ Fixed f(double v) { return Fixed::fromRaw(static_cast<std::int32_t>(v * 65536.0)
     return ::testing::AssertionSuccess();
 }
 
-class GlDeviceTest : public ::testing::Test {
+class GlDeviceTest : public HeadlessDisplayTest {
 protected:
     void SetUp() override {
-        DisplayOptions options;
-        options.headless = true;
-        ASSERT_TRUE(Display::open(options));
-        device = Device3D::current();
-        ASSERT_NE(device, nullptr);
+        HeadlessDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
         // Identity matrices: positions are clip coordinates, depth 0..1.0 from near to far.
         device->clear(0xFF000000, kFixedOne, kClearColour | kClearDepth);
-    }
-    void TearDown() override { Display::close(); }
-
-    std::uint32_t pixelAt(int x, int y) {
-        std::vector<std::uint32_t> pixels(320 * 240);
-        EXPECT_TRUE(Display::readPixels(pixels.data()));
-        return pixels[static_cast<std::size_t>(y * 320 + x)] & 0xFFFFFFu;
     }
 
     // A triangle in clip space at depth z; clockwise on screen unless reversed.
     void triangle(VertexBuffer& vb, double z, bool counterClockwise, std::uint32_t colour) {
         ASSERT_TRUE(vb.allocate(3, kVertexPositions | kVertexColours));
         vb.beginEdit(0);
-        vb.positions[0] = {f(-0.8), f(-0.8), f(z)};
-        vb.positions[1] = {f(0.0), f(0.8), f(z)};
-        vb.positions[2] = {f(0.8), f(-0.8), f(z)};
+        vb.positions[0] = {fx(-0.8), fx(-0.8), fx(z)};
+        vb.positions[1] = {fx(0.0), fx(0.8), fx(z)};
+        vb.positions[2] = {fx(0.8), fx(-0.8), fx(z)};
         if (counterClockwise) std::swap(vb.positions[1], vb.positions[2]);
         for (int i = 0; i < 3; ++i) vb.colours[i] = colour;
         vb.endEdit();
@@ -61,13 +49,11 @@ protected:
         vb.beginEdit(0);
         const double xs[4] = {-1, 1, 1, -1}, ys[4] = {1, 1, -1, -1}, us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
         for (int i = 0; i < 4; ++i) {
-            vb.positions[i] = {f(xs[i]), f(ys[i]), f(0.5)};
-            if (vb.texCoords[0] != nullptr) vb.texCoords[0][i] = {f(us[i]), f(vs[i])};
+            vb.positions[i] = {fx(xs[i]), fx(ys[i]), fx(0.5)};
+            if (vb.texCoords[0] != nullptr) vb.texCoords[0][i] = {fx(us[i]), fx(vs[i])};
         }
         vb.endEdit();
     }
-
-    Device3D* device = nullptr;
 };
 
 TEST_F(GlDeviceTest, ClockwiseTriangleShowsAndCounterClockwiseIsCulled) {
@@ -112,7 +98,7 @@ TEST_F(GlDeviceTest, OpacityBlendsGeometryWithoutVertexColours) {
     device->setRenderState(RenderState::kBlending, 1);
     device->setRenderState(RenderState::kSourceBlend, kBlendSourceAlpha);
     device->setRenderState(RenderState::kDestinationBlend, kBlendInverseSourceAlpha);
-    device->setRenderStateFixed(RenderState::kOpacity, f(0.5));
+    device->setRenderStateFixed(RenderState::kOpacity, fx(0.5));
     EXPECT_TRUE(device->draw(kPrimitiveTriangleFan, 0, 4));
     EXPECT_TRUE(near(pixelAt(160, 120), 0x8080FF, 12));   // half white over blue
 }

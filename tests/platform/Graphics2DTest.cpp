@@ -15,6 +15,7 @@
 #include "platform/TextPrinter.h"
 #include "platform/VertexBuffer.h"
 #include "testing/RecordingDevice3D.h"
+#include "testing/HeadlessDisplayTest.h"
 #include "testing/RecordingGraphics2D.h"
 #include "testing/ScopedDataFolder.h"
 
@@ -29,36 +30,25 @@ Surface* filled(int w, int h, std::uint32_t argb) {
     return s;
 }
 
-// A data folder holding the font as the game names it.
-class FontFolder {
-public:
-    bool ready() {
-        std::ifstream in(kUnifont, std::ios::binary);
-        if (!in) return false;
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        return folder.write("unifont.xuf", bytes.str());
-    }
-    ScopedDataFolder folder;
-};
+// Puts the font into the data folder as the game names it. Returns false without the font.
+bool writeUnifont(const ScopedDataFolder& folder) {
+    std::ifstream in(kUnifont, std::ios::binary);
+    if (!in) return false;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return folder.write("unifont.xuf", bytes.str());
+}
 
-class Graphics2DOnScreenTest : public ::testing::Test {
+class Graphics2DOnScreenTest : public HeadlessDisplayTest {
 protected:
     void SetUp() override {
-        DisplayOptions options;
-        options.headless = true;
-        ASSERT_TRUE(Display::open(options));
-        device = Device3D::current();
+        HeadlessDisplayTest::SetUp();
+        if (HasFatalFailure()) return;
         device->clear(0xFF000000, kFixedOne, kClearColour | kClearDepth);
     }
-    void TearDown() override { Display::close(); }
-    std::uint32_t pixelAt(int x, int y) {
-        std::vector<std::uint32_t> pixels(320 * 240);
-        EXPECT_TRUE(Display::readPixels(pixels.data()));
-        return pixels[static_cast<std::size_t>(y * 320 + x)] & 0xFFFFFFu;
-    }
-    Device3D* device = nullptr;
 };
+
+using Graphics2DTest = EngineTest;
 
 TEST_F(Graphics2DOnScreenTest, SpriteLandsAtItsSixteenSixteenPositionWithItsColourKeyCut) {
     Surface* surface = filled(8, 8, 0xFFFF0000);
@@ -89,8 +79,7 @@ TEST_F(Graphics2DOnScreenTest, SpriteLandsAtItsSixteenSixteenPositionWithItsColo
 }
 
 TEST_F(Graphics2DOnScreenTest, TextLineIsMeasuredAndDrawnBelowItsTop) {
-    FontFolder fonts;
-    if (!fonts.ready()) GTEST_SKIP() << "fonts-unifont is not installed";
+    if (!writeUnifont(m_data)) GTEST_SKIP() << "fonts-unifont is not installed";
     VectorFont* font = VectorFont::create("Unifont 24", "unifont.xuf", Fixed::fromInt(16), Fixed::fromInt(16), Fixed{},
                                           Fixed{}, Fixed{}, Fixed{}, Fixed{}, Fixed{}, 1, 0xFFFFFFFF, 255);
     ASSERT_NE(font, nullptr);
@@ -123,7 +112,7 @@ TEST_F(Graphics2DOnScreenTest, TextLineIsMeasuredAndDrawnBelowItsTop) {
     delete font;
 }
 
-TEST(Graphics2DTest, TwoDimensionalDrawingLeavesTheDeviceAsItFoundIt) {
+TEST_F(Graphics2DTest, TwoDimensionalDrawingLeavesTheDeviceAsItFoundIt) {
     RecordingDevice3D device;
     Device3D::setCurrent(&device);
     Matrix4 world = Matrix4::identity();
@@ -157,10 +146,9 @@ TEST(Graphics2DTest, TwoDimensionalDrawingLeavesTheDeviceAsItFoundIt) {
     EXPECT_EQ(device.vertexBuffer(), &vb);
     EXPECT_EQ(device.texture(), nullptr);
     delete sprite;
-    Device3D::setCurrent(nullptr);
 }
 
-TEST(Graphics2DTest, RecordingLayerSeesBracketsSpritesAndText) {
+TEST_F(Graphics2DTest, RecordingLayerSeesBracketsSpritesAndText) {
     RecordingGraphics2D layer;
     ASSERT_EQ(Graphics2D::current(), &layer);
     EXPECT_EQ(layer.createSprite(nullptr, 0), nullptr);

@@ -11,8 +11,8 @@
 #include "platform/FileSystem.h"
 #include "platform/FileStream.h"
 #include "platform/Surface.h"
+#include "testing/EngineTest.h"
 #include "testing/ImageWriter.h"
-#include "testing/ScopedDataFolder.h"
 #include "testing/ZipWriter.h"
 
 namespace {
@@ -23,9 +23,8 @@ const std::uint32_t kPixels[8] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF
 
 std::string bytesOf(const std::vector<std::uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
-class ImageLoaderTest : public ::testing::Test {
+class ImageLoaderTest : public EngineTest {
 protected:
-    void SetUp() override { ASSERT_FALSE(folder.path().empty()); }
     std::unique_ptr<Surface> load(const char* name, std::int32_t format) {
         return std::unique_ptr<Surface>(ImageLoader::loadSurface(name, format));
     }
@@ -39,7 +38,7 @@ protected:
         EXPECT_TRUE(png ? ImageLoader::savePng(s, path.c_str()) : ImageLoader::saveJpeg(s, path.c_str(), 100));
         delete s;
     }
-    ScopedDataFolder folder;
+    ScopedDataFolder& folder = m_data;
 };
 
 TEST_F(ImageLoaderTest, EachFormatLoadsWithItsPixelsAndTheDefaultFormatFollowsAlpha) {

@@ -10,6 +10,7 @@
 #include "platform/DeviceFiles.h"
 #include "platform/EngineCore.h"
 #include "platform/Mp3Device.h"
+#include "testing/EngineTest.h"
 #include "testing/Mp3Encoder.h"
 
 namespace {
@@ -86,19 +87,13 @@ struct Feeder {
     }
 };
 
-class Mp3DeviceTest : public ::testing::Test {
+class Mp3DeviceTest : public EngineTest {
 protected:
     void SetUp() override {
-        EngineCore::reset();
+        EngineTest::SetUp();
         EngineCore::setTickMs(1000);
-        AudioOutput::useNull();
         AudioOutput::setCapture(true);
         ASSERT_GT(fixture().size(), 1000u);
-    }
-    void TearDown() override {
-        Platform::closeAllHandles();
-        AudioOutput::setCapture(false);
-        EngineCore::reset();
     }
     // Runs logic steps of stepMs until the feeder stops or limitMs pass; returns the ms run.
     static std::uint32_t play(Feeder& f, std::uint32_t stepMs, std::uint32_t limitMs) {

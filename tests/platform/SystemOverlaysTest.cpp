@@ -9,12 +9,11 @@
 #include <vector>
 
 #include "platform/EngineCore.h"
-#include "platform/FileSystem.h"
 #include "platform/Font.h"
 #include "platform/Platform.h"
+#include "testing/EngineTest.h"
 #include "testing/RecordingDevice3D.h"
 #include "testing/RecordingGraphics2D.h"
-#include "testing/TempFolder.h"
 
 namespace {
 
@@ -65,24 +64,16 @@ struct Game final : InputListener, FrameRenderer, DeviceEventListener {
     }
 };
 
-class SystemOverlaysTest : public ::testing::Test {
+class SystemOverlaysTest : public EngineTest {
 protected:
     void SetUp() override {
-        EngineCore::reset();
-        FileSystem::setSaveFolder(save.path());
-        Platform::reset();
+        EngineTest::SetUp();
         Device3D::setCurrent(&device);
         EngineCore::setClockMode(EngineCore::ClockMode::Virtual, 100);
         EngineCore::addInputListener(&game, 0);
         EngineCore::addRenderer(&game, 0);
         EngineCore::addEventListener(&game, 0);
         g_log.clear();
-    }
-    void TearDown() override {
-        EngineCore::reset();
-        Device3D::setCurrent(nullptr);
-        Platform::reset();
-        FileSystem::setSaveFolder("");
     }
 
     static void key(ControlCode code, bool down) { EngineCore::postKey(KeyRecord{0, code}, down); }
@@ -108,7 +99,6 @@ protected:
         return v;
     }
 
-    TempFolder save;
     RecordingDevice3D device;
     RecordingGraphics2D layer;
     Game game;
@@ -349,9 +339,7 @@ TEST_F(SystemOverlaysTest, DefaultPagesWriteTheirTextWithTheDefaultFont) {
     if (!in) GTEST_SKIP() << "fonts-unifont is not installed";
     std::stringstream bytes;
     bytes << in.rdbuf();
-    TempFolder data;
-    ASSERT_TRUE(data.write("system.xbf", bytes.str()));
-    FileSystem::setDataFolder(data.path());
+    ASSERT_TRUE(m_data.write("system.xbf", bytes.str()));
     BitmapFont* font = BitmapFont::create("system", "system.xbf", 0, 255, 0xFFFFFF);
     ASSERT_NE(font, nullptr);
     SystemOverlays::setDefaultFont(font);
@@ -362,9 +350,8 @@ TEST_F(SystemOverlaysTest, DefaultPagesWriteTheirTextWithTheDefaultFont) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->text, "Insert the memory card");
     EXPECT_EQ(texts[0]->textX, (320 - (font->measure("Insert the memory card").raw >> 16)) / 2);
-    EngineCore::reset();
+    EngineCore::reset();   // the overlays drop the font before it goes
     delete font;
-    FileSystem::setDataFolder("");
 }
 
 }  // namespace

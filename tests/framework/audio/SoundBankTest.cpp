@@ -16,7 +16,7 @@
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
 #include "platform/Platform.h"
-#include "testing/ScopedDataFolder.h"
+#include "testing/EngineTest.h"
 #include "testing/WavWriter.h"
 
 namespace {
@@ -24,27 +24,17 @@ namespace {
 constexpr std::int32_t kRate = 22050;
 const Fixed kFull = Fixed::fromInt(1);
 
-class SoundBankTest : public ::testing::Test {
+class SoundBankTest : public EngineTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_data.path().empty());
-        EngineCore::reset();
-        EngineCore::setTickMs(0);
-        Platform::setWaveVolume(0xffff);
-        AudioOutput::useNull();
-        AudioMixer::reset();
+        EngineTest::SetUp();
         // More channels than the bank has voices, so the pool is what runs out.
         ASSERT_TRUE(AudioMixer::setFormat(nullptr, 64, 0));
         writeWav("hit.wav", 100);     // 100 ms
         writeWav("long.wav", 1000);
         writeWav("sfx/Voice.WAV", 100);
     }
-    void TearDown() override {
-        m_bank.shutdown();
-        AudioMixer::reset();
-        AudioOutput::setCapture(false);
-        EngineCore::reset();
-    }
+    void TearDown() override { m_bank.shutdown(); }
 
     void writeWav(const std::string& name, std::int32_t ms, std::int16_t value = 1000) {
         const std::vector<std::int16_t> frames(static_cast<std::size_t>(kRate * ms / 1000), value);
@@ -52,7 +42,6 @@ protected:
     }
     static void advanceMs(std::uint32_t ms) { EngineCore::setTickMs(EngineCore::tickMs() + ms); }
 
-    ScopedDataFolder m_data;
     SoundBank m_bank;
 };
 

@@ -7,17 +7,12 @@
 
 #include "platform/EngineHeap.h"
 #include "platform/FileSystem.h"
-#include "testing/ScopedDataFolder.h"
+#include "testing/EngineTest.h"
 
 // A fresh data folder for each test; files written with writeData are what the readers find.
-class DataFolderTest : public ::testing::Test {
+class DataFolderTest : public EngineTest {
 protected:
-    void SetUp() override { ASSERT_FALSE(m_data.path().empty()); }
-    void TearDown() override { FileSystem::unmountAll(); }
-
     bool writeData(const std::string& name, const std::string& bytes) { return m_data.write(name, bytes); }
-
-    ScopedDataFolder m_data;
 };
 
 // Leaves the engine heap only extraBytes of room while it lives, to reach the paths where an

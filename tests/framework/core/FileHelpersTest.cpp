@@ -6,19 +6,18 @@
 #include <gtest/gtest.h>
 
 #include "platform/FileSystem.h"
-#include "testing/TempFolder.h"
+#include "testing/EngineTest.h"
 #include "testing/ZipWriter.h"
 
 namespace {
 
-TEST(FileHelpersTest, FileExistsLooksInTheDataFolderAndTheArchives) {
-    TempFolder root;
-    ASSERT_FALSE(root.path().empty());
-    ASSERT_TRUE(root.write("loose.txt", "x"));
+using FileHelpersTest = EngineTest;
+
+TEST_F(FileHelpersTest, FileExistsLooksInTheDataFolderAndTheArchives) {
+    ASSERT_TRUE(m_data.write("loose.txt", "x"));
     ZipWriter zip;
     zip.addMember("tex/inside.xft", "y");
-    ASSERT_TRUE(zip.write(root.file("pack.cfl")));
-    FileSystem::setDataFolder(root.path());
+    ASSERT_TRUE(zip.write(m_data.file("pack.cfl")));
     ASSERT_TRUE(FileSystem::mountArchive("pack.cfl"));
 
     EXPECT_TRUE(fileExists("loose.txt"));
@@ -28,12 +27,9 @@ TEST(FileHelpersTest, FileExistsLooksInTheDataFolderAndTheArchives) {
     EXPECT_FALSE(fileExists("../loose.txt"));
     EXPECT_FALSE(fileExists(""));
     EXPECT_FALSE(fileExists(nullptr));
-
-    FileSystem::unmountAll();
-    FileSystem::setDataFolder("");
 }
 
-TEST(FileHelpersTest, StripDirectoryKeepsWhatFollowsTheLastSlash) {
+TEST_F(FileHelpersTest, StripDirectoryKeepsWhatFollowsTheLastSlash) {
     struct Case { const char* path; const char* want; };
     const Case cases[] = {
         {"data/sounds/hit.wav", "hit.wav"},
@@ -53,7 +49,7 @@ TEST(FileHelpersTest, StripDirectoryKeepsWhatFollowsTheLastSlash) {
     }
 }
 
-TEST(FileHelpersTest, StripDirectoryCutsToTheBufferAndWritesNoFurther) {
+TEST_F(FileHelpersTest, StripDirectoryCutsToTheBufferAndWritesNoFurther) {
     char out[16];
     std::memset(out, '#', sizeof out);
     EXPECT_TRUE(stripDirectory(out, 8, "voices/Irish01a_long_name.wav"));

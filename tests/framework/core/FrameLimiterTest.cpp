@@ -3,17 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/EngineCore.h"
+#include "testing/EngineTest.h"
 
 namespace {
 
-class FrameLimiterTest : public ::testing::Test {
+class FrameLimiterTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineCore::reset();
-        FrameLimiter::resetFirstCallForTesting();
-    }
-    void TearDown() override { EngineCore::reset(); }
-
     // Consumes the process-wide first call so that the rules below are the steady ones.
     void pastFirstCall(FrameLimiter& limiter, std::uint32_t baseMs) {
         EngineCore::setTickMs(0);

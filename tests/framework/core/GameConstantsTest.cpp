@@ -209,8 +209,10 @@ TEST(GameConstantsWriterTest, NumbersReadBackAsWritten) {
 
 namespace {
 
+using SampleDataConstantsTest = EngineTest;
+
 // The sample data the build makes are read as the game reads them: from the mounted archive.
-TEST(SampleDataConstantsTest, FrameRateComesFromTheArchive) {
+TEST_F(SampleDataConstantsTest, FrameRateComesFromTheArchive) {
     const char* folder = std::getenv("RALLUX_SAMPLE_DATA");
     if (folder == nullptr || !std::filesystem::exists(std::string(folder) + "/data_320.cfl"))
         GTEST_SKIP() << "no sample data built";
@@ -221,8 +223,6 @@ TEST(SampleDataConstantsTest, FrameRateComesFromTheArchive) {
     bool found = false;
     EXPECT_EQ(constants.index().lookupValue("game_frame_per_sec", &found).raw, 30 * kOne);
     EXPECT_TRUE(found);
-    FileSystem::unmountAll();
-    FileSystem::setDataFolder("");
 }
 
 }  // namespace

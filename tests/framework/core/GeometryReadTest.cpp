@@ -8,7 +8,7 @@
 #include "framework/math/BoundingBox.h"
 #include "framework/math/Transform.h"
 #include "platform/FileStream.h"
-#include "testing/ScopedDataFolder.h"
+#include "testing/EngineTest.h"
 
 namespace {
 
@@ -27,9 +27,8 @@ Vec3 raw(std::int32_t x, std::int32_t y, std::int32_t z) {
     return {Fixed::fromRaw(x), Fixed::fromRaw(y), Fixed::fromRaw(z)};
 }
 
-class GeometryReadTest : public ::testing::Test {
+class GeometryReadTest : public EngineTest {
 protected:
-    void SetUp() override { ASSERT_FALSE(m_root.path().empty()); }
     void TearDown() override { FileStream::close(m_stream); }
     FileStream* open(const std::string& bytes) {
         FileStream::close(m_stream);
@@ -39,7 +38,7 @@ protected:
         return m_stream;
     }
 
-    ScopedDataFolder m_root;
+    ScopedDataFolder& m_root = m_data;
     FileStream* m_stream = nullptr;
 };
 

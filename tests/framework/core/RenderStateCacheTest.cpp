@@ -10,6 +10,7 @@
 #include "platform/DeviceTexture.h"
 #include "platform/Surface.h"
 #include "platform/VertexBuffer.h"
+#include "testing/EngineTest.h"
 #include "testing/RecordingDevice3D.h"
 
 namespace {
@@ -42,7 +43,9 @@ std::vector<Write> blendWrites(std::int32_t blending, std::int32_t source, std::
             {Kind::FixedState, 39, alphaReference}};
 }
 
-TEST(RenderPresetsTest, BlendModesWriteTheirStatesInOrder) {
+using RenderPresetsTest = EngineTest;
+
+TEST_F(RenderPresetsTest, BlendModesWriteTheirStatesInOrder) {
     struct Case { std::int32_t mode; std::vector<Write> want; };
     const Case cases[] = {
         {1, blendWrites(0, 2, 1, 1, 0)},
@@ -67,7 +70,7 @@ TEST(RenderPresetsTest, BlendModesWriteTheirStatesInOrder) {
     applyBlendMode(nullptr, 1);   // ignored
 }
 
-TEST(RenderPresetsTest, ShadeModesAndTheAlphaReference) {
+TEST_F(RenderPresetsTest, ShadeModesAndTheAlphaReference) {
     struct Case { std::int32_t mode; std::int32_t want; };
     const Case cases[] = {{1, 1}, {2, 2}, {4, 4}, {8, 8}, {3, 8}, {0, 8}, {-1, 8}, {16, 8}};
     for (const Case& c : cases) {
@@ -81,7 +84,7 @@ TEST(RenderPresetsTest, ShadeModesAndTheAlphaReference) {
     EXPECT_EQ(getAlphaReference().raw, 52428);
 }
 
-TEST(RenderPresetsTest, ColourKeyIsOffUntilSetAndKeepsTheLowByteOfItsSwitch) {
+TEST_F(RenderPresetsTest, ColourKeyIsOffUntilSetAndKeepsTheLowByteOfItsSwitch) {
     EXPECT_EQ(getColorKey(), 0u);
     EXPECT_EQ(getColorKeyEnabled(), 0u);
     setColorKey(255);
@@ -90,10 +93,9 @@ TEST(RenderPresetsTest, ColourKeyIsOffUntilSetAndKeepsTheLowByteOfItsSwitch) {
     EXPECT_EQ(getColorKeyEnabled(), 1u);
     setColorKeyEnabled(0x100);
     EXPECT_EQ(getColorKeyEnabled(), 0u);
-    setColorKey(0);
 }
 
-class RenderStateCacheTest : public ::testing::Test {
+class RenderStateCacheTest : public EngineTest {
 protected:
     std::vector<Write> writesOf(void (*call)(RenderStateCache&, Device3D*)) {
         m_device.clearEvents();

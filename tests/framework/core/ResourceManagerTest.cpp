@@ -31,7 +31,7 @@ private:
     std::string m_dependency;
 };
 
-class ResourceManagerTest : public ::testing::Test {
+class ResourceManagerTest : public EngineTest {
 protected:
     void SetUp() override { ASSERT_TRUE(m_manager.init()); }
 

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/FixedLiterals.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-Fixed whole(std::int32_t n) { return Fixed::fromInt(n); }
 Vec3 vec(std::int32_t x, std::int32_t y, std::int32_t z) { return {whole(x), whole(y), whole(z)}; }
-double toDouble(Fixed f) { return f.raw / 65536.0; }
 
 // Every raw angle in steps of a prime stride across the whole 32-bit range, plus the values
 // where reductions and mirrors turn over: multiples of pi/4 and their neighbours, and the ends.

@@ -4,10 +4,10 @@
 
 #include "framework/math/Frustum.h"
 #include "framework/math/FixedMath.h"
+#include "testing/FixedLiterals.h"
 
 namespace {
 
-Fixed whole(std::int32_t n) { return Fixed::fromInt(n); }
 Vec3 vec(std::int32_t x, std::int32_t y, std::int32_t z) { return {whole(x), whole(y), whole(z)}; }
 
 // The camera at the origin looking along +z: a quarter-turn field of view, near 1, far 1000.

@@ -6,10 +6,10 @@
 #include "framework/math/NodeTransform.h"
 #include "framework/math/Transform.h"
 #include "framework/math/FixedMath.h"
+#include "testing/FixedLiterals.h"
 
 namespace {
 
-Fixed whole(std::int32_t n) { return Fixed::fromInt(n); }
 Vec3 vec(std::int32_t x, std::int32_t y, std::int32_t z) { return {whole(x), whole(y), whole(z)}; }
 
 TEST(BoundingBoxTest, TransformTakesTheBoxAnewFromTheCorners) {

@@ -4,10 +4,10 @@
 
 #include "framework/math/Intersect.h"
 #include "framework/math/FixedMath.h"
+#include "testing/FixedLiterals.h"
 
 namespace {
 
-Fixed whole(std::int32_t n) { return Fixed::fromInt(n); }
 Fixed half() { return Fixed::fromRaw(0x8000); }
 Vec3 vec(std::int32_t x, std::int32_t y, std::int32_t z) { return {whole(x), whole(y), whole(z)}; }
 

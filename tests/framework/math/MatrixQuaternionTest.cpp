@@ -8,10 +8,9 @@
 #include "framework/math/Quaternion.h"
 #include "framework/math/Vec3.h"
 #include "framework/math/FixedMath.h"
+#include "testing/FixedLiterals.h"
 
 namespace {
-
-Fixed whole(std::int32_t n) { return Fixed::fromInt(n); }
 
 Matrix4 translation(std::int32_t x, std::int32_t y, std::int32_t z) {
     Matrix4 m = Matrix4::identity();

@@ -7,11 +7,11 @@
 #include "framework/math/Vec2.h"
 #include "framework/math/Vec3.h"
 #include "framework/math/Vec4.h"
+#include "testing/FixedLiterals.h"
 
 namespace {
 
 Fixed raw(std::int32_t r) { return Fixed::fromRaw(r); }
-Fixed whole(std::int32_t n) { return Fixed::fromInt(n); }
 
 Vec3 normalized(Vec3 v) {
     v.normalize();

@@ -15,6 +15,7 @@
 #include "platform/Display.h"
 #include "framework/math/FixedMath.h"
 #include "platform/Surface.h"
+#include "testing/HeadlessDisplayTest.h"
 #include "tests/framework/particles/ParticleTestSupport.h"
 
 namespace {
@@ -30,10 +31,8 @@ class ParticleBurstScreenshotTest : public ParticleTest {
 protected:
     void SetUp() override {
         ParticleTest::SetUp();
-        DisplayOptions options;
-        options.headless = true;
-        ASSERT_TRUE(Display::open(options));
-        device = Device3D::current();
+        if (HasFatalFailure()) return;
+        device = openHeadlessDisplay();
         ASSERT_NE(device, nullptr);
     }
     void TearDown() override {

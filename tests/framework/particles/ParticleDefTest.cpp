@@ -4,21 +4,17 @@
 
 #include <string>
 
+#include "testing/EngineTest.h"
+#include "testing/FixedLiterals.h"
 #include "testing/NxpWriter.h"
-#include "testing/ScopedDataFolder.h"
 
 namespace {
 
-class ParticleDefTest : public ::testing::Test {
+class ParticleDefTest : public EngineTest {
 protected:
-    void SetUp() override { ASSERT_FALSE(m_data.path().empty()); }
-
     bool writeData(const std::string& name, const std::string& bytes) { return m_data.write(name, bytes); }
-
-    ScopedDataFolder m_data;
 };
 
-constexpr Fixed fx(double v) { return Fixed::fromRaw(static_cast<std::int32_t>(v * 65536.0)); }
 constexpr Vec3 v3(double x, double y, double z) { return Vec3{fx(x), fx(y), fx(z)}; }
 
 // A file in which every field has a value of its own.

@@ -12,8 +12,9 @@
 #include "framework/particles/ParticleArt.h"
 #include "framework/particles/ParticleDef.h"
 #include "platform/EngineHeap.h"
+#include "testing/EngineTest.h"
+#include "testing/FixedLiterals.h"
 #include "testing/NxpWriter.h"
-#include "testing/ScopedDataFolder.h"
 
 // A picture that draws with whatever the test gives it.
 class FakePicture : public NamedResource {
@@ -55,10 +56,10 @@ public:
 };
 
 // Definitions written as files and loaded, a resource manager and the fake art.
-class ParticleTest : public ::testing::Test {
+class ParticleTest : public EngineTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_data.path().empty());
+        EngineTest::SetUp();
         ASSERT_TRUE(resources.init());
     }
 
@@ -82,11 +83,9 @@ protected:
     FakeArt art;
 
 private:
-    ScopedDataFolder m_data;
     std::vector<std::unique_ptr<ParticleDef>> m_defs;
 };
 
-constexpr Fixed fx(double v) { return Fixed::fromRaw(static_cast<std::int32_t>(v * 65536.0)); }
 inline double dbl(Fixed f) { return f.raw / 65536.0; }
 
 // Within tol of (x, y, z).

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "framework/math/FixedMath.h"
+#include "testing/FixedLiterals.h"
 #include "testing/RecordingDevice3D.h"
 
 namespace {
 
 using Kind = RecordingDevice3D::Kind;
 
-Fixed whole(std::int32_t n) { return Fixed::fromInt(n); }
 Vec3 vec(std::int32_t x, std::int32_t y, std::int32_t z) { return {whole(x), whole(y), whole(z)}; }
 
 // A unit cube centred on c.

@@ -13,13 +13,14 @@
 #include "platform/Device3D.h"
 #include "framework/math/FixedMath.h"
 #include "platform/Surface.h"
+#include "testing/EngineTest.h"
+#include "testing/FixedLiterals.h"
 #include "testing/RecordingDevice3D.h"
 
 namespace {
 
 using Kind = RecordingDevice3D::Kind;
 
-Fixed whole(std::int32_t n) { return Fixed::fromInt(n); }
 Vec3 vec(std::int32_t x, std::int32_t y, std::int32_t z) { return {whole(x), whole(y), whole(z)}; }
 
 constexpr std::uint32_t kColour = 0xFF00FF00u;
@@ -107,10 +108,12 @@ std::set<Edge> boxEdges(Vec3 min, Vec3 max) {
     return edges;
 }
 
-class DebugDraw3DTest : public ::testing::Test {
+class DebugDraw3DTest : public EngineTest {
 protected:
-    void SetUp() override { Device3D::setCurrent(&m_device); }
-    void TearDown() override { Device3D::setCurrent(nullptr); }
+    void SetUp() override {
+        EngineTest::SetUp();
+        Device3D::setCurrent(&m_device);
+    }
     RecordingDevice3D m_device;
 };
 
@@ -150,7 +153,9 @@ TEST_F(DebugDraw3DTest, BoxesDrawTheirTwelveEdges) {
     EXPECT_EQ(drawnEdges(m_device), boxEdges(vec(7, -2, -1), vec(13, 2, 1)));
 }
 
-TEST(DebugDrawNoDeviceTest, LineWithoutDeviceDoesNothing) {
+using DebugDrawNoDeviceTest = EngineTest;
+
+TEST_F(DebugDrawNoDeviceTest, LineWithoutDeviceDoesNothing) {
     ASSERT_EQ(Device3D::current(), nullptr);
     DebugDraw::line3D(vec(0, 0, 0), vec(1, 1, 1), kColour);
 }

@@ -7,7 +7,8 @@
 
 #include "framework/math/Fixed.h"
 #include "platform/FileStream.h"
-#include "testing/ScopedDataFolder.h"
+#include "testing/EngineTest.h"
+#include "testing/FixedLiterals.h"
 
 struct StreamCloser {
     void operator()(FileStream* stream) const { FileStream::close(stream); }
@@ -15,10 +16,8 @@ struct StreamCloser {
 using StreamPtr = std::unique_ptr<FileStream, StreamCloser>;
 
 // A fresh data folder for each test: files written with writeData are what the readers find.
-class SceneDataTest : public ::testing::Test {
+class SceneDataTest : public EngineTest {
 protected:
-    void SetUp() override { ASSERT_FALSE(m_data.path().empty()); }
-
     bool writeData(const std::string& name, const std::string& bytes) { return m_data.write(name, bytes); }
 
     // The bytes as a stream open for reading.
@@ -28,11 +27,8 @@ protected:
         return StreamPtr(FileStream::open(name.c_str(), "rb", 0));
     }
 
-    ScopedDataFolder m_data;
     int m_streams = 0;
 };
-
-inline Fixed fx(double v) { return Fixed::fromRaw(static_cast<std::int32_t>(v * 65536.0)); }
 
 #include "framework/scene3d/Scene3D.h"
 #include "framework/scene3d/TransformNode.h"

@@ -11,28 +11,25 @@
 #include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteList.h"
 #include "framework/sprite2d/SpriteScene.h"
+#include "testing/EngineTest.h"
 #include "testing/ImageWriter.h"
+#include "testing/FixedLiterals.h"
 #include "testing/RecordingDevice3D.h"
-#include "testing/ScopedDataFolder.h"
 #include "testing/SpriteSceneWriter.h"
-
-inline double toDouble(Fixed f) { return f.raw / 65536.0; }
 
 // A fresh data folder, a recording device and an initialised resource manager per test, with a
 // scene initialised on it. Scenes and lists are written with the writers of testing/.
-class SpriteFixture : public ::testing::Test {
+class SpriteFixture : public EngineTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_folder.path().empty());
+        EngineTest::SetUp();
         Device3D::setCurrent(&m_device);
         ASSERT_TRUE(m_resources.init());
         m_scene.init(&m_resources);
     }
     void TearDown() override {
         m_scene.unload();
-        if (isInside2D()) end2D();
         m_resources.shutdown();
-        Device3D::setCurrent(nullptr);
     }
 
     void write(const std::string& name, const std::string& bytes) { ASSERT_TRUE(m_folder.write(name, bytes)) << name; }
@@ -59,7 +56,7 @@ protected:
         return layer;
     }
 
-    ScopedDataFolder m_folder;
+    ScopedDataFolder& m_folder = m_data;
     RecordingDevice3D m_device;
     ResourceManager m_resources;
     SpriteScene m_scene;

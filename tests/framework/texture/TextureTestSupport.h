@@ -9,9 +9,9 @@
 #include "framework/core/RenderPresets.h"
 #include "platform/ImageLoader.h"
 #include "platform/Surface.h"
+#include "testing/EngineTest.h"
 #include "testing/ImageWriter.h"
 #include "testing/RecordingDevice3D.h"
-#include "testing/ScopedDataFolder.h"
 
 inline constexpr std::uint32_t kBlue = 0xFF0000FFu;   // the game's colour key, 255
 
@@ -20,18 +20,13 @@ enum class PictureKind { Tga, Pcx, Png };
 // A fresh data folder and a recording device for each test, with the colour key the game sets
 // (on, 255). Pictures are 2 x 1: a marker colour, then opaque blue, so a texture's first texel
 // tells which file was read and its second whether the colour key was applied.
-class TextureFixture : public ::testing::Test {
+class TextureFixture : public EngineTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_folder.path().empty());
+        EngineTest::SetUp();
         Device3D::setCurrent(&m_device);
         setColorKeyEnabled(1);
         setColorKey(255);
-    }
-    void TearDown() override {
-        Device3D::setCurrent(nullptr);
-        setColorKeyEnabled(0);
-        setColorKey(0);
     }
 
     void writePicture(const std::string& name, PictureKind kind, std::uint32_t marker) {
@@ -52,6 +47,6 @@ protected:
     }
     bool writeData(const std::string& name, const std::string& bytes) { return m_folder.write(name, bytes); }
 
-    ScopedDataFolder m_folder;
+    ScopedDataFolder& m_folder = m_data;
     RecordingDevice3D m_device;
 };

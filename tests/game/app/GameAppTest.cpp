@@ -10,11 +10,9 @@
 #include "platform/AudioMixer.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
-#include "platform/FileSystem.h"
 #include "platform/Platform.h"
-#include "testing/ScopedDataFolder.h"
+#include "testing/EngineTest.h"
 #include "testing/SpeakerIcons.h"
-#include "testing/TempFolder.h"
 
 namespace {
 
@@ -79,14 +77,12 @@ void writeAppData(const ScopedDataFolder& folder) {
     }
 }
 
-class GameAppTest : public ::testing::Test {
+class GameAppTest : public EngineTest {
 protected:
     void SetUp() override {
-        EngineCore::reset();
-        writeAppData(data);
-        Platform::reset();
+        EngineTest::SetUp();
+        writeAppData(m_data);
         EngineCore::setClockMode(EngineCore::ClockMode::Virtual, 0);
-        FrameLimiter::resetFirstCallForTesting();
         g_log.clear();
         g_failAllocation = false;
         for (int& n : g_loaderStepsLeft) n = 0;
@@ -95,9 +91,9 @@ protected:
         app->init();
     }
     void TearDown() override {
+        if (app == nullptr) return;
         app->deinit();
         heapDelete(app);
-        EngineCore::reset();
     }
 
     // One engine frame at time ms.
@@ -115,7 +111,6 @@ protected:
         oneStep();
     }
 
-    ScopedDataFolder data;
     ScreenTable table = makeTable();
     GameApp* app = nullptr;
     std::uint32_t m_nowMs = 1000;
@@ -249,13 +244,11 @@ TEST_F(GameAppTest, InitCopiesTheBacklightLevelAndSignalsTheChange) {
     EXPECT_EQ(Platform::namedEventCount("BackLightChangeEvent"), 1u);
 }
 
-TEST(GameAppInitTest, AMissingSpeakerIconQuitsBeforeTheLaterSteps) {
-    EngineCore::reset();
-    Platform::reset();
-    TempFolder data;
+using GameAppInitTest = EngineTest;
+
+TEST_F(GameAppInitTest, AMissingSpeakerIconQuitsBeforeTheLaterSteps) {
     const std::vector<std::uint8_t> icon = speakerIconTga(true);
-    data.write("speakeron.tga", std::string(icon.begin(), icon.end()));   // the "off" icon is missing
-    FileSystem::setDataFolder(data.path());
+    m_data.write("speakeron.tga", std::string(icon.begin(), icon.end()));   // the "off" icon is missing
     ScreenTable table = makeTable();
     GameApp* app = heapNew<GameApp>(&table);
     ASSERT_NE(app, nullptr);
@@ -264,11 +257,11 @@ TEST(GameAppInitTest, AMissingSpeakerIconQuitsBeforeTheLaterSteps) {
     EXPECT_EQ(Platform::namedEventCount("BackLightChangeEvent"), 0u) << "steps after the icons do not run";
     app->deinit();
     heapDelete(app);
-    EngineCore::reset();
 }
 
-TEST(CreateApplicationTest, FailsWhenTheApplicationCannotBeAllocated) {
-    EngineCore::reset();
+using CreateApplicationTest = EngineTest;
+
+TEST_F(CreateApplicationTest, FailsWhenTheApplicationCannotBeAllocated) {
     const std::size_t oldBudget = EngineHeap::budget();
     EngineHeap::setBudget(EngineHeap::currentBytes() + 64);   // far too small for a GameApp
     EXPECT_FALSE(createApplication());
@@ -285,7 +278,6 @@ TEST(CreateApplicationTest, FailsWhenTheApplicationCannotBeAllocated) {
     ASSERT_NE(app, nullptr);
     heapDelete(app);
     EXPECT_EQ(AppBase::instance(), nullptr);
-    EngineCore::reset();
 }
 
 TEST(FillAppPrefsTest, FillsTheRecordTheEngineReads) {

@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioOutput.h"
 #include "platform/DeviceFiles.h"
 #include "platform/EngineCore.h"
 #include "platform/Mp3Device.h"
+#include "testing/EngineTest.h"
 #include "testing/Mp3Encoder.h"
 #include "testing/RecordingDeviceTap.h"
-#include "testing/ScopedDataFolder.h"
 
 namespace {
 
@@ -49,21 +48,16 @@ bool deviceIsFree() {
     return true;
 }
 
-class Mp3PlayerTest : public ::testing::Test {
+class Mp3PlayerTest : public EngineTest {
 protected:
     void SetUp() override {
+        EngineTest::SetUp();
         ASSERT_GT(music().size(), 4096u);
         ASSERT_LT(music().size(), 32768u) << "the fixture is shorter than the game's buffer";
-        EngineCore::reset();
         EngineCore::setTickMs(1000);
-        AudioOutput::useNull();
         ASSERT_TRUE(m_data.write("music.mp3", music()));
     }
-    void TearDown() override {
-        m_player.close();
-        Platform::closeAllHandles();
-        EngineCore::reset();
-    }
+    void TearDown() override { m_player.close(); }
 
     // Logic steps until the player closes or limitMs pass. Returns false when a tick failed.
     bool play(std::uint32_t limitMs) {
@@ -88,7 +82,6 @@ protected:
         return n;
     }
 
-    ScopedDataFolder m_data;
     RecordingDeviceTap m_tap;
     Mp3Player m_player;
 };

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/TempFolder.h"
+#include "testing/EngineTest.h"
 
 namespace {
 
-TEST(AudioDemoTest, AWavAndAnMp3PlayHeadlessToTheirEnd) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
+using AudioDemoTest = EngineTest;
+
+TEST_F(AudioDemoTest, AWavAndAnMp3PlayHeadlessToTheirEnd) {
     AudioDemoReport report;
-    ASSERT_TRUE(runAudioDemo(folder.path(), false, report));
+    ASSERT_TRUE(runAudioDemo(m_data.path(), false, report));
     EXPECT_TRUE(report.wavStarted);
     EXPECT_TRUE(report.mp3Started);
     // Both end within a few 20 ms frames of their length on the virtual clock.

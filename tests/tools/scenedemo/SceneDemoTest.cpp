@@ -4,10 +4,9 @@
 
 #include <memory>
 
-#include "platform/FileSystem.h"
 #include "platform/ImageLoader.h"
 #include "platform/Surface.h"
-#include "testing/TempFolder.h"
+#include "testing/EngineTest.h"
 
 namespace {
 
@@ -36,24 +35,22 @@ CrateSpot findCrate(const std::string& png) {
     return spot;
 }
 
-TEST(SceneDemoTest, TheBoxIsDrawnWhereTheAnimationPutsIt) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.path().empty());
+using SceneDemoTest = EngineTest;
+
+TEST_F(SceneDemoTest, TheBoxIsDrawnWhereTheAnimationPutsIt) {
     SceneDemoReport report;
-    ASSERT_TRUE(runSceneDemo(folder.path(), 31, {0, 10, 20, 30}, report));
+    ASSERT_TRUE(runSceneDemo(m_data.path(), 31, {0, 10, 20, 30}, report));
     EXPECT_TRUE(report.sceneLoaded);
     EXPECT_TRUE(report.animationBound);
     EXPECT_EQ(report.framesDrawn, 31);
     ASSERT_EQ(report.screenshots.size(), 4u);
 
     // The screenshots are read back as files of the data folder.
-    FileSystem::setDataFolder(folder.path());
     CrateSpot spots[4];
     for (int i = 0; i < 4; ++i) {
         spots[i] = findCrate("demo_" + std::to_string(10 * i) + ".png");
         EXPECT_GT(spots[i].pixels, 300) << "frame " << 10 * i;
     }
-    FileSystem::setDataFolder("");
     // x = -3 at frame 0, 0 at frame 10, 3 at frame 20 and back to 0 at frame 30.
     EXPECT_LT(spots[0].x + 30, spots[1].x);
     EXPECT_LT(spots[1].x + 30, spots[2].x);
