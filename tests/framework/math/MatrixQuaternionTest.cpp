@@ -149,7 +149,7 @@ TEST(QuaternionTest, ShortestArcOfNearlyOppositeVectorsKeepsLengths) {
         {"0.003 off down", up, unit(0.003, -1, 0)},
         {"0.05 off down", up, unit(0.05, -1, 0.02)},
         {"0.09 off down", up, unit(0, -1, 0.09)},
-        {"0.15 off down", up, unit(-0.1, -1, 0.1)},
+        {"0.14 off down", up, unit(-0.1, -1, 0.1)},
         {"0.008 off -x", unit(1, 0, 0), unit(-1, 0.008, 0)},
         {"slanted, 0.007 off opposite", unit(0.6, 0, 0.8), unit(-0.6, 0.007, -0.8)},
     };
