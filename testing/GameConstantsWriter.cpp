@@ -1,6 +1,14 @@
 #include "testing/GameConstantsWriter.h"
 
 #include <charconv>
+#include <cmath>
+
+namespace {
+
+// What the game's 16.16 reader takes without wrapping.
+bool readsBack(double value) { return std::isfinite(value) && value >= -32768.0 && value < 32768.0; }
+
+}  // namespace
 
 GameConstantsWriter::GameConstantsWriter(const std::string& rootName) { m_text = rootName + "\n"; }
 
@@ -24,6 +32,10 @@ GameConstantsWriter& GameConstantsWriter::end() {
 }
 
 GameConstantsWriter& GameConstantsWriter::value(const std::string& name, double value, const std::string& comment) {
+    if (!readsBack(value)) {
+        m_ok = false;
+        return *this;
+    }
     m_text += indent() + name + "\t0\t0\t0\t" + number(value);
     if (!comment.empty()) m_text += "\t; " + comment;
     m_text += "\n";
@@ -31,6 +43,10 @@ GameConstantsWriter& GameConstantsWriter::value(const std::string& name, double 
 }
 
 GameConstantsWriter& GameConstantsWriter::values(const std::string& name, double v1, double v2, double v3, double v4) {
+    if (!readsBack(v1) || !readsBack(v2) || !readsBack(v3) || !readsBack(v4)) {
+        m_ok = false;
+        return *this;
+    }
     m_text += indent() + name + "\t" + number(v1) + "\t" + number(v2) + "\t" + number(v3) + "\t" + number(v4) + "\n";
     return *this;
 }

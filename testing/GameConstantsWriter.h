@@ -8,6 +8,11 @@
 // form that reads back as the same double. There are no comment or blank lines: in this
 // format such a line is an entry without a name (or, unindented, renames the root).
 //
+// The game reads each number into 16.16 fixed point, so only -32768 up to (not including)
+// 32768 reads back; a larger magnitude would wrap (40000 reads as -25536). value() and
+// values() refuse an entry with a number outside that range, or one that is not finite: the
+// entry is not written and ok() is false from then on. Check ok() before using text().
+//
 //     GameConstantsWriter w;
 //     w.group("game").value("game_frame_per_sec", 30).end();
 //     zip.addMember("game_consts.txt", w.text());
@@ -27,6 +32,8 @@ public:
 
     // The file's bytes, every line ending in LF.
     const std::string& text() const { return m_text; }
+    // False once an entry was refused.
+    bool ok() const { return m_ok; }
 
     // A number in the form the writer uses.
     static std::string number(double value);
@@ -36,4 +43,5 @@ private:
 
     std::string m_text;
     std::size_t m_depth = 1;
+    bool m_ok = true;
 };

@@ -31,9 +31,10 @@ struct Quaternion {
 
     constexpr void copy(Quaternion from) { *this = from; }
 
-    // The rotation that turns the unit vector p into the unit vector q. For opposite vectors,
-    // where the half-angle formula would divide by zero, the result is the half turn about an
-    // axis perpendicular to p.
+    // The rotation that turns the unit vector p into the unit vector q, of unit length. Within
+    // 0.1 radians of opposite, where the half-angle formula loses its precision (and divides by
+    // zero at exactly opposite), it is the half turn about an axis perpendicular to p followed
+    // by the short arc from -p to q.
     static Quaternion shortestArc(Vec3 p, Vec3 q);
 
     constexpr bool operator==(const Quaternion&) const = default;

@@ -1,5 +1,6 @@
 #include "framework/particles/ParticleEmitter.h"
 
+#include "framework/core/FileHelpers.h"
 #include "framework/core/NamedResource.h"
 #include "framework/core/ResourceManager.h"
 #include "framework/math/Matrix4.h"
@@ -7,6 +8,7 @@
 #include "framework/particles/ParticleArt.h"
 #include "framework/particles/ParticleDef.h"
 #include "framework/particles/RandomChoice.h"
+#include "framework/texture/ImageName.h"
 #include "platform/EngineHeap.h"
 #include "framework/math/FixedMath.h"
 
@@ -139,7 +141,11 @@ void ParticleEmitter::freeAll() {
 bool ParticleEmitter::addTexture(const char* fileName) {
     if (!m_started || m_resources == nullptr || fileName == nullptr || fileName[0] == '\0') return false;
     if (m_lastPicture + 1 >= m_pictureCapacity) return false;
-    NamedResource* picture = m_resources->acquire(fileName);
+    // Textures and images keep the name after the last '/' (as texture lists look them up), so
+    // the picture another emitter made from "fx/spark.tga" is found as "spark.tga".
+    char key[kImageNameBytes];
+    stripDirectory(key, sizeof key, fileName);
+    NamedResource* picture = m_resources->acquire(key);
     if (picture == nullptr) {
         if (m_art == nullptr) return false;
         picture = m_art->create(fileName, m_images2D);

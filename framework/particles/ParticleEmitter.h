@@ -113,8 +113,9 @@ public:
     bool draw(Device3D* device, Fixed sizeScale);
 
     // Adds the picture of that file to the table: the resource manager's one when it holds the
-    // name, else a new one made by the art and added to the manager. Returns false when not
-    // started, the table is full, the name is null or no picture can be had.
+    // name after the last '/' (the name textures and images keep), else a new one made by the
+    // art and added to the manager. Returns false when not started, the table is full, the
+    // name is null or no picture can be had.
     bool addTexture(const char* fileName);
     // Gives back every picture of the table to the resource manager.
     void releaseTextures();

@@ -258,13 +258,16 @@ void SpriteLayer::shiftKeysY(Fixed offset, const char* animationName) {
 
 const Sprite* SpriteLayer::selectSprite(std::int32_t frame) {
     if (frame == spriteFrame) return m_sprite;
-    char name[32];
-    if (frame == 0)
-        StringUtil::format(name, sizeof name, "%s", m_spriteName);
-    else
-        StringUtil::format(name, sizeof name, "%s%d", m_spriteName, static_cast<int>(frame));
+    // One byte more than a frame's name may take, so that a longer one shows as longer. It is
+    // refused rather than cut: "name12" cut by one would be frame 1's sprite.
+    char name[kMaxFrameNameChars + 2];
+    const std::size_t written =
+        frame == 0 ? StringUtil::format(name, sizeof name, "%s", m_spriteName)
+                   : StringUtil::format(name, sizeof name, "%s%d", m_spriteName, static_cast<int>(frame));
     // A resource of that name that is not a sprite (a texture, say) is no sprite of this layer.
-    m_sprite = m_resources != nullptr ? dynamic_cast<const Sprite*>(m_resources->find(name)) : nullptr;
+    m_sprite = m_resources != nullptr && written <= kMaxFrameNameChars
+                   ? dynamic_cast<const Sprite*>(m_resources->find(name))
+                   : nullptr;
     spriteFrame = frame;
     return m_sprite;
 }

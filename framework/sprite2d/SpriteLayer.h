@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "framework/core/StringHashMap.h"
@@ -74,8 +75,10 @@ public:
     const SpriteKeyframe* currentKeyframe() const;
 
     // The sprite of frame n (0: the layer's sprite name, else the name followed by n), kept
-    // while n stays the same. Null when the resource manager has no sprite of that name.
+    // while n stays the same. Null when the resource manager has no sprite of that name, and
+    // when the name would be longer than kMaxFrameNameChars.
     const Sprite* selectSprite(std::int32_t frame);
+    static constexpr std::size_t kMaxFrameNameChars = 31;
     // The four corners, clockwise from the top-left, of state (null: the layer's state),
     // scaled about the centre, turned about the centre and then about the pivot.
     void buildQuad(const SpriteKeyframe* state, Vec3 (&corners)[4]) const;

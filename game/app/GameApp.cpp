@@ -185,25 +185,33 @@ void GameApp::render() {
 
 void GameApp::runLogicStep() {
     ++s_logicSteps;
-    if (m_state.screenSwitchPending)
+    // A switch under way goes on to the screen it started for, whatever is asked for meanwhile.
+    if (m_switchTargetId != kNoScreen)
+        switchScreen(m_switchTargetId);
+    else if (m_state.screenSwitchPending)
         switchScreen(m_state.requestedScreenId);
     else if (m_screen != nullptr)
         m_screen->tick();
 }
 
 void GameApp::switchScreen(std::int32_t id) {
-    // A screen asking for itself is not made again.
-    if (id == m_state.currentScreenId) {
-        m_state.screenSwitchPending = false;
-        m_state.frameLimiter.resetBase();
-        return;
-    }
-    // Only the first call of a switch finds the old screen.
-    if (m_screen != nullptr) {
-        m_screen->leave();
-        heapDelete(m_screen);
-        m_screen = nullptr;
-        unloadScreenAssets(m_state.currentScreenId);
+    if (m_switchTargetId == kNoScreen) {
+        // A screen asking for itself is not made again.
+        if (id == m_state.currentScreenId) {
+            m_state.screenSwitchPending = false;
+            m_state.frameLimiter.resetBase();
+            return;
+        }
+        // The first call of a switch leaves the old screen. The current id keeps the old
+        // screen's until the new one exists, so the target is remembered apart from it: a
+        // request for the screen being left is then a switch of its own, not "no change".
+        m_switchTargetId = id;
+        if (m_screen != nullptr) {
+            m_screen->leave();
+            heapDelete(m_screen);
+            m_screen = nullptr;
+            unloadScreenAssets(m_state.currentScreenId);
+        }
     }
     // One loader step per logic step; the time spent loading is never made up afterwards.
     if (!loadScreenAssets(id)) {
@@ -213,7 +221,9 @@ void GameApp::switchScreen(std::int32_t id) {
     createScreen(id);
     if (m_screen != nullptr) m_screen->enter(&m_state);
     m_state.currentScreenId = id;
-    m_state.screenSwitchPending = false;
+    m_switchTargetId = kNoScreen;
+    // A request for another screen made while this one loaded is the next switch.
+    m_state.screenSwitchPending = m_state.requestedScreenId != id;
     m_state.frameLimiter.resetBase();
 }
 

@@ -36,7 +36,9 @@ public:
     void controlDown(const KeyRecord& key) override;
     void controlUp(const KeyRecord& key) override;
 
-    // One step of a pending switch to id (called instead of the screen's tick).
+    // One step of a pending switch to id (called instead of the screen's tick). Once a switch
+    // has left the old screen it runs to its end on that id; a request made meanwhile for
+    // another screen stays pending and is the next switch.
     void switchScreen(std::int32_t id);
     // Makes the screen of id the current one. An id outside 0..8 changes nothing; a screen
     // that cannot be allocated (or that this build lacks) leaves no current screen.
@@ -63,6 +65,7 @@ private:
     GameState m_state;
     InputMultiplexer m_input;
     Screen* m_screen = nullptr;   // owned; null while a switch has no screen
+    std::int32_t m_switchTargetId = kNoScreen;   // the screen a switch under way loads
     bool m_paused = false;
     bool m_cardPresent = true;
     std::uint32_t m_keepAwakeDueMs = 0xffffffffu;   // all ones: due at once

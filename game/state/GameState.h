@@ -80,7 +80,8 @@ public:
     void setUpTournament();
 
     // Records a switch to screen id; the application performs it at its next logic step.
-    // A later request before the switch is done replaces the target.
+    // A later request before the switch starts replaces the target; one made while a switch
+    // loads is performed after that switch ends.
     void requestScreen(std::int32_t id) {
         requestedScreenId = id;
         screenSwitchPending = true;

@@ -133,6 +133,38 @@ TEST_F(FileStreamTest, NamesThatWouldLeaveTheirFolderAreRefused) {
     EXPECT_EQ(contentOf("//\\Flash Disk\\saved.txt", kSourceArchive), "<none>");
 }
 
+TEST_F(FileStreamTest, DotDotAfterAnExistingFolderIsRefusedOnBothSides) {
+    // The folders exist, so the system itself would resolve "menu/.." and "MyGames/.." and
+    // step out of the data or the save folder: the name alone has to be refused.
+    ASSERT_TRUE(writeData("menu/title.txt", "title"));
+    ASSERT_TRUE(writeData("inside.txt", "inside"));
+    ASSERT_TRUE(m_root.write("save/MyGames/saved.txt", "saved"));
+    const char* refused[] = {
+        "menu/../../outside.txt", "menu\\..\\..\\outside.txt", "menu/./../../outside.txt",
+        "menu/title.txt/../../../outside.txt", "menu/../inside.txt",
+        "//\\Flash Disk\\MyGames\\..\\..\\outside.txt", "//\\Flash Disk\\MyGames/../../data/inside.txt",
+        "//\\Flash Disk\\MyGames\\..\\saved.txt",
+    };
+    for (const char* name : refused) {
+        for (std::int32_t source : {kSourceAny, kSourceNative, kSourceArchive})
+            EXPECT_EQ(FileStream::open(name, "rb", source), nullptr) << name << " from " << source;
+        EXPECT_EQ(FileStream::sizeOf(name), -1) << name;
+    }
+    const char* written[] = {"menu/../../written.txt", "//\\Flash Disk\\MyGames\\..\\..\\written.txt"};
+    for (const char* name : written) {
+        FileStream* w = FileStream::open(name, "wb", kSourceNative);
+        EXPECT_EQ(w, nullptr) << "write " << name;
+        FileStream::close(w);
+    }
+    EXPECT_FALSE(FileStream::createFolder("//\\Flash Disk\\MyGames\\..\\..\\escaped"));
+    EXPECT_FALSE(std::filesystem::exists(m_root.file("written.txt")));
+    EXPECT_FALSE(std::filesystem::exists(m_root.file("escaped")));
+    EXPECT_EQ(m_root.read("outside.txt"), "secret");
+    // The same folders without the escape.
+    EXPECT_EQ(contentOf("menu/title.txt", kSourceAny), "title");
+    EXPECT_EQ(contentOf("//\\Flash Disk\\MyGames\\saved.txt", kSourceNative), "saved");
+}
+
 TEST_F(FileStreamTest, FlashDiskPathsLiveInTheSaveFolder) {
     EXPECT_TRUE(FileStream::createFolder("//\\Flash Disk\\MyGames"));
     EXPECT_TRUE(FileStream::createFolder("//\\Flash Disk\\MyGames\\KTRB700311_Rallux"));

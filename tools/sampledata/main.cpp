@@ -14,8 +14,9 @@
 namespace {
 
 // The tuning constants, read by name when the game needs them; each screen's keys join this
-// list as the screen arrives.
-std::string gameConstants() {
+// list as the screen arrives. Returns false when the writer refused a value the game could not
+// read back.
+bool gameConstants(std::string& text) {
     GameConstantsWriter w;
     w.group("game").value("game_frame_per_sec", 30, "logic steps per second").end();
     w.group("language").text("LanguageString", "eng").end();
@@ -41,7 +42,8 @@ std::string gameConstants() {
     w.end();
     // The device's own keys. There are no key constants: 16.16 cannot hold a control code.
     w.group("keys").value("use_this_key_setting", 0).end();
-    return w.text();
+    text = w.text();
+    return w.ok();
 }
 
 // An archive with no members: the bare end-of-central-directory record.
@@ -67,8 +69,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    std::string constants;
+    if (!gameConstants(constants)) {
+        std::fprintf(stderr, "rallux-sampledata: a game constant lies outside -32768 to 32768\n");
+        return 1;
+    }
     ZipWriter data;
-    data.addMember("game_consts.txt", gameConstants());
+    data.addMember("game_consts.txt", constants);
     for (const bool on : {true, false}) {
         const std::vector<std::uint8_t> icon = speakerIconTga(on);
         data.addMember(on ? "speakeron.tga" : "speakeroff.tga", icon.data(), icon.size());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -197,6 +198,37 @@ TEST_F(GameConstantsTest, NoRoomOnTheHeapReadsAsAbsent) {
     }
     m_constants.load();
     EXPECT_EQ(valueOf("b"), std::to_string(2 * kOne));
+}
+
+TEST_F(GameConstantsTest, TheWriterRefusesNumbersTheReaderWouldWrap) {
+    struct Case { const char* name; double value; bool written; };
+    const Case cases[] = {
+        {"largest", 32767.5, true},
+        {"smallest", -32768.0, true},
+        {"just_over", 32768.0, false},
+        {"forty_thousand", 40000.0, false},
+        {"just_under", -32768.5, false},
+        {"infinite", HUGE_VAL, false},
+        {"not_a_number", std::nan(""), false},
+    };
+    for (const Case& c : cases) {
+        GameConstantsWriter w;
+        w.value(c.name, c.value);
+        EXPECT_EQ(w.ok(), c.written) << c.name;
+        load(w.text());
+        if (c.written) {
+            EXPECT_EQ(valueOf(c.name), std::to_string(static_cast<std::int32_t>(c.value * 65536))) << c.name;
+        } else {
+            EXPECT_EQ(valueOf(c.name), "absent") << c.name << ": not written at all";
+        }
+    }
+    // Any one of the four numbers out of range refuses the entry; the writer stays refused.
+    GameConstantsWriter w;
+    w.values("first", 40000, 0, 0, 1).value("after", 2);
+    EXPECT_FALSE(w.ok());
+    load(w.text());
+    EXPECT_EQ(valueOf("first"), "absent");
+    EXPECT_EQ(valueOf("after"), std::to_string(2 * kOne)) << "later entries are still written";
 }
 
 TEST(GameConstantsWriterTest, NumbersReadBackAsWritten) {

@@ -146,7 +146,10 @@ TEST_F(RenderStateCacheTest, ShadeModeAndStateTwelve) {
     EXPECT_EQ(writesOf([](RenderStateCache& c, Device3D* d) { c.setShadeMode(d, 3); }),
               (std::vector<Write>{{Kind::State, 2, 8}}));
 
-    // State 12 starts as 0, so a first 0 is not sent.
+    // State 12 reads as 0 at first, but what the device holds is not known: a first 0 is sent.
+    EXPECT_EQ(m_cache.fixedState12(), Fixed{});
+    EXPECT_EQ(writesOf([](RenderStateCache& c, Device3D* d) { c.setFixedState12(d, Fixed{}); }),
+              (std::vector<Write>{{Kind::FixedState, 12, 0}}));
     EXPECT_EQ(eventsOf([](RenderStateCache& c, Device3D* d) { c.setFixedState12(d, Fixed{}); }), 0);
     EXPECT_EQ(writesOf([](RenderStateCache& c, Device3D* d) { c.setFixedState12(d, kFixedOne); }),
               (std::vector<Write>{{Kind::FixedState, 12, 0x10000}}));
@@ -210,6 +213,52 @@ TEST_F(RenderStateCacheTest, BindingsAreSentOncePerChangeAndASecondEqualMaterial
     EXPECT_EQ(m_device.events.size(), firstMesh);
 
     DeviceTexture::destroy(texture);
+}
+
+TEST_F(RenderStateCacheTest, AfterAResetTheFirstSettingOfEachEntryReachesTheDevice) {
+    // 2D drawing or particles leave their own states on the device, then the cache is reset.
+    // The scene's next settings equal what the cache held before, and what a reset used to
+    // take for granted (no texture, no buffers, state 12 at 0): each must still reach the device.
+    std::unique_ptr<Surface> surface(Surface::create(1, 1, kPixelFormatArgb8888));
+    ASSERT_NE(surface, nullptr);
+    DeviceTexture* particleTexture = m_device.textureFromSurface(surface.get(), 0);
+    ASSERT_NE(particleTexture, nullptr);
+    VertexBuffer particleQuad;
+    IndexBuffer particleIndices;
+    m_cache.setShadeMode(&m_device, 4);
+    m_cache.setBlendMode(&m_device, 2);
+
+    m_device.setTexture(particleTexture);
+    m_device.setVertexBuffer(&particleQuad);
+    m_device.setIndexBuffer(&particleIndices);
+    m_device.setRenderStateFixed(RenderState::kOpacity, Fixed::fromRaw(0x4000));
+    m_device.setRenderState(RenderState::kShading, 1);
+    m_device.setRenderState(RenderState::kBlending, 0);
+    m_cache.reset();
+    m_cache.setTexture(&m_device, nullptr);
+    m_cache.setVertexBuffer(&m_device, nullptr);
+    m_cache.setIndexBuffer(&m_device, nullptr);
+    m_cache.setFixedState12(&m_device, Fixed{});
+    m_cache.setShadeMode(&m_device, 4);
+    m_cache.setBlendMode(&m_device, 2);
+    EXPECT_EQ(m_device.texture(), nullptr) << "an untextured mesh would draw with the particle's texture";
+    EXPECT_EQ(m_device.vertexBuffer(), nullptr);
+    EXPECT_EQ(m_device.indexBuffer(), nullptr);
+    EXPECT_EQ(m_device.renderStateFixed(RenderState::kOpacity), Fixed{});
+    EXPECT_EQ(m_device.renderState(RenderState::kShading), 4);
+    EXPECT_EQ(m_device.renderState(RenderState::kBlending), 1);
+
+    // Known again: the same settings cost nothing.
+    EXPECT_EQ(eventsOf([](RenderStateCache& c, Device3D* d) {
+                  c.setTexture(d, nullptr);
+                  c.setVertexBuffer(d, nullptr);
+                  c.setIndexBuffer(d, nullptr);
+                  c.setFixedState12(d, Fixed{});
+                  c.setShadeMode(d, 4);
+                  c.setBlendMode(d, 2);
+              }),
+              0);
+    DeviceTexture::destroy(particleTexture);
 }
 
 TEST_F(RenderStateCacheTest, NullDeviceSendsAndRemembersNothing) {

@@ -93,6 +93,29 @@ TEST(TransformTest, BlendInterpolatesAndMayWriteIntoItsOperand) {
     EXPECT_EQ(a.rotation, out.rotation);
 }
 
+TEST(TransformTest, BlendTakesTheShareFromTheFirstOperandTowardTheSecond) {
+    Transform a;
+    Transform b;
+    a.position = vec(0, 4, 0);
+    b.position = vec(8, 0, 0);
+    b.scale = vec(5, 5, 5);
+    const Fixed s = FixedMath::sin(Fixed::fromRaw(51472));
+    b.rotation = Quaternion{{}, s, {}, s};   // a quarter turn about Y
+    struct Case { std::int32_t tRaw; Vec3 position; Vec3 scale; };
+    const Case cases[] = {
+        {0x4000, vec(2, 3, 0), vec(2, 2, 2)},
+        {0xC000, vec(6, 1, 0), vec(4, 4, 4)},
+    };
+    for (const Case& c : cases) {
+        const Fixed t = Fixed::fromRaw(c.tRaw);
+        Transform out;
+        Transform::blend(out, a, b, t);
+        EXPECT_EQ(out.position, c.position) << c.tRaw;
+        EXPECT_EQ(out.scale, c.scale) << c.tRaw;
+        EXPECT_EQ(out.rotation, FixedMath::quatSlerp(a.rotation, b.rotation, t)) << c.tRaw;
+    }
+}
+
 TEST(NodeTransformTest, SetFromMatrixTakesPositionAxesAndTranspose) {
     NodeTransform box;
     box.halfExtents = vec(1, 2, 3);

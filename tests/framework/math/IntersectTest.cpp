@@ -99,6 +99,28 @@ TEST(RayTriangleTest, BackFacesParallelRaysAndOutsidePointsMiss) {
     EXPECT_FALSE(castAtTriangle(p0, p1, p2, {whole(3), whole(3), whole(-4)}, vec(0, 0, 1)).hit);
 }
 
+TEST(RayTriangleTest, PointsPastTheLongEdgeMissThoughEachWeightIsBelowOne) {
+    // The long edge of (0, 0), (0, 2), (2, 0) runs where x + y = 2, that is u + v = 1.0.
+    const Vec3 p0 = vec(0, 0, 0), p1 = vec(0, 2, 0), p2 = vec(2, 0, 0);
+    struct Case { const char* what; double x, y; bool hit; };
+    const Case cases[] = {
+        {"middle of the square past the edge", 1.5, 1.5, false},
+        {"just past the edge", 1.0, 1.0625, false},
+        {"near p1, past the edge", 0.25, 1.875, false},
+        {"on the edge", 1.0, 1.0, true},
+        {"just inside the edge", 0.9375, 1.0, true},
+    };
+    for (const Case& c : cases) {
+        const Vec3 origin{Fixed::fromRaw(static_cast<std::int32_t>(c.x * 65536)),
+                          Fixed::fromRaw(static_cast<std::int32_t>(c.y * 65536)), whole(-4)};
+        const TriangleHit r = castAtTriangle(p0, p1, p2, origin, vec(0, 0, 1));
+        EXPECT_EQ(r.hit, c.hit) << c.what;
+        if (c.hit) {
+            EXPECT_LE(r.u.raw + r.v.raw, kFixedOne.raw + 2) << c.what;
+        }
+    }
+}
+
 TEST(RayTriangleTest, ExtremeDeterminantsSaturateInsteadOfWrapping) {
     // Determinant 1/65536 (the smallest accepted), aimed at the corner p1 so that u is one raw
     // unit: 1 / det scaled is 2^32, which does not fit 32 bits and once came out negative.

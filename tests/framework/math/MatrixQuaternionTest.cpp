@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,44 @@ TEST(QuaternionTest, ShortestArcOfOppositeVectorsIsAHalfTurn) {
     p.normalize();
     expectTurns(p, p.negate());
     expectTurns({kFixedOne, {}, {}}, {-kFixedOne, {}, {}});
+}
+
+TEST(QuaternionTest, ShortestArcOfNearlyOppositeVectorsKeepsLengths) {
+    // Targets just off the opposite of p, as an emission axis a little off straight down: the
+    // turned p keeps its length and lands on the target direction.
+    struct Case { const char* what; Vec3 p; Vec3 q; };
+    const auto unit = [](double x, double y, double z) {
+        Vec3 v{Fixed::fromRaw(static_cast<std::int32_t>(std::lround(x * 65536))),
+               Fixed::fromRaw(static_cast<std::int32_t>(std::lround(y * 65536))),
+               Fixed::fromRaw(static_cast<std::int32_t>(std::lround(z * 65536)))};
+        v.normalize();
+        return v;
+    };
+    const Vec3 up = unit(0, 1, 0);
+    const Case cases[] = {
+        {"0.006 off down toward +x", up, unit(0.006, -1, 0)},
+        {"0.006 off down toward -z", up, unit(0, -1, -0.006)},
+        {"0.008 off down, slanted", up, unit(0.0057, -1, 0.0057)},
+        {"0.01 off down", up, unit(-0.01, -1, 0)},
+        {"0.003 off down", up, unit(0.003, -1, 0)},
+        {"0.05 off down", up, unit(0.05, -1, 0.02)},
+        {"0.09 off down", up, unit(0, -1, 0.09)},
+        {"0.14 off down", up, unit(-0.1, -1, 0.1)},
+        {"0.008 off -x", unit(1, 0, 0), unit(-1, 0.008, 0)},
+        {"slanted, 0.007 off opposite", unit(0.6, 0, 0.8), unit(-0.6, 0.007, -0.8)},
+    };
+    for (const Case& c : cases) {
+        const Quaternion r = Quaternion::shortestArc(c.p, c.q);
+        const Vec3 turned = FixedMath::quatRotateVector(r, c.p);
+        const double t[3] = {turned.x.raw / 65536.0, turned.y.raw / 65536.0, turned.z.raw / 65536.0};
+        const double q[3] = {c.q.x.raw / 65536.0, c.q.y.raw / 65536.0, c.q.z.raw / 65536.0};
+        const double length = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+        const double qLength = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+        EXPECT_NEAR(length, 1.0, 1e-3) << c.what;
+        // The angle between the turned vector and the target, in radians.
+        const double cosine = (t[0] * q[0] + t[1] * q[1] + t[2] * q[2]) / (length * qLength);
+        EXPECT_LT(std::acos(std::min(cosine, 1.0)), 2e-3) << c.what;
+    }
 }
 
 }  // namespace

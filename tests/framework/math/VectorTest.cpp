@@ -33,6 +33,59 @@ TEST(VectorTest, NormalizeByBisectionGivesTheKnownRawValues) {
     for (const Case& c : cases) EXPECT_EQ(normalized(c.in), c.want) << c.what;
 }
 
+// The normalisation step by step as the game defines it, written plainly: prescale by the
+// highest set bit, then 16 passes that halve the step by an arithmetic shift (which floors, so
+// an odd negative step moves by one more than a truncating halving would).
+Vec3 referenceNormalized(Vec3 v) {
+    std::int64_t c[3] = {v.x.raw, v.y.raw, v.z.raw};
+    std::uint32_t m = 0;
+    for (const std::int64_t k : c) m |= static_cast<std::uint32_t>(k < 0 ? -k : k);
+    int h = 0;
+    for (int bit = 31; bit >= 0; --bit) {
+        if (m & (1u << bit)) {
+            h = bit;
+            break;
+        }
+    }
+    for (std::int64_t& k : c) {
+        const std::int64_t scaled = h < 16 ? k * (std::int64_t{1} << (16 - h)) : k >> (h - 16);
+        k = static_cast<std::int32_t>(static_cast<std::uint32_t>(scaled));
+    }
+    std::int64_t d[3] = {c[0], c[1], c[2]};
+    for (int pass = 0; pass < 16; ++pass) {
+        std::int64_t length = 0;
+        for (const std::int64_t k : c) length += (k * k) >> 16;
+        length = static_cast<std::int32_t>(static_cast<std::uint32_t>(length));
+        for (std::int64_t& k : d) k >>= 1;
+        if (length == 65536) break;
+        for (int i = 0; i < 3; ++i) c[i] += length > 65536 ? -d[i] : d[i];
+    }
+    return {raw(static_cast<std::int32_t>(c[0])), raw(static_cast<std::int32_t>(c[1])),
+            raw(static_cast<std::int32_t>(c[2]))};
+}
+
+TEST(VectorTest, NormalizeMatchesTheShiftAndHalveStepsBitForBit) {
+    struct Case { const char* what; Vec3 in; };
+    const Case cases[] = {
+        {"all negative", {whole(-3), whole(-4), whole(-12)}},
+        {"mixed signs", {whole(5), whole(-7), raw(-12345)}},
+        {"negative odd raw values", {raw(-77777), raw(33333), raw(-1)}},
+        {"tiny negative", {raw(-3), raw(-4), {}}},
+        {"tiny mixed", {raw(1), raw(-2), raw(2)}},
+        {"tiny against large", {raw(-1), whole(100), raw(7)}},
+        {"negative x only", {whole(-9), {}, {}}},
+        {"just below one", {raw(-65535), raw(65535), raw(-65535)}},
+        {"large negative", {whole(-30000), whole(-20000), whole(10000)}},
+        {"highest bit below 16", {raw(-0x7FFF), raw(0x1234), raw(-0x0FFF)}},
+        {"highest bit above 16", {raw(-0x12345678), raw(0x0ABCDEF0), raw(-0x00FEDCBA)}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(normalized(c.in), referenceNormalized(c.in)) << c.what;
+    Vec2 v{raw(-77777), raw(33333)};
+    v.normalize();
+    const Vec3 want = referenceNormalized({raw(-77777), raw(33333), {}});
+    EXPECT_EQ(v, (Vec2{want.x, want.y}));
+}
+
 TEST(VectorTest, NormalizeKeepsDirectionAndUnitLength) {
     const Vec3 inputs[] = {{whole(-7), raw(12345), whole(300)}, {raw(5), raw(-9), raw(2)},
                            {whole(20000), whole(-20000), whole(1)}};

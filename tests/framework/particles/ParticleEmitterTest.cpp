@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "framework/particles/RandomChoice.h"
 #include "framework/math/FixedMath.h"
+#include "platform/Device3D.h"
+#include "platform/FileSystem.h"
+#include "testing/ImageWriter.h"
+#include "testing/RecordingDevice3D.h"
 #include "tests/framework/particles/ParticleTestSupport.h"
 
 namespace {
@@ -473,6 +479,37 @@ TEST_F(ParticleEmitterTest, PicturesAreSharedThroughTheResourceManager) {
     // Started again on the same definition: everything is taken afresh.
     ASSERT_TRUE(first.start(&resources, &def, 0, 0, &art));
     EXPECT_EQ(first.pictureCount(), 2);
+}
+
+TEST_F(ParticleEmitterTest, EmittersNamingOnePictureFileShareItsTexture) {
+    // A real picture in a folder, loaded as a texture by the default art: it is kept under its
+    // name without the folder, and the second emitter must find it there.
+    RecordingDevice3D device;
+    Device3D::setCurrent(&device);
+    const std::uint32_t pixels[4] = {0xFFFFFFFFu, 0x80FF0000u, 0x8000FF00u, 0x00000000u};
+    const std::vector<std::uint8_t> tga = ImageWriter::tga(2, 2, pixels, true);
+    const std::filesystem::path file = std::filesystem::path(FileSystem::dataFolder()) / "fx" / "spark.tga";
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(tga.data()),
+                                                static_cast<std::streamsize>(tga.size()));
+    NxpData d;
+    d.textureNames = {"fx/spark.tga"};
+    ParticleDef& def = define(d);
+    ParticleEmitter first;
+    ParticleEmitter second;
+    ASSERT_TRUE(first.start(&resources, &def, 0, 0));
+    ASSERT_TRUE(second.start(&resources, &def, 0, 0));
+    ASSERT_EQ(first.pictureCount(), 1);
+    ASSERT_EQ(second.pictureCount(), 1) << "the second emitter found no picture";
+    EXPECT_EQ(second.picture(0), first.picture(0));
+    ASSERT_NE(resources.find("spark.tga"), nullptr);
+    EXPECT_EQ(resources.find("spark.tga")->refCount(), 2);
+    EXPECT_NE(defaultParticleArt()->deviceTexture(second.picture(0)), nullptr);
+    EXPECT_TRUE(second.trigger(kOrigin)) << "an emitter with a picture can show its effect";
+    first.stop();
+    second.stop();
+    EXPECT_EQ(resources.find("spark.tga"), nullptr);
+    Device3D::setCurrent(nullptr);
 }
 
 TEST_F(ParticleEmitterTest, TableCapacityLimitsThePictures) {

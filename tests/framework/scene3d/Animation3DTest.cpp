@@ -154,6 +154,35 @@ TEST_F(Animation3DTest, AbsoluteKeysSetThePoseAndTimeWrapsByTheFrameCount) {
     EXPECT_EQ(arm->animated.position, vec(5, 0, 0));
 }
 
+TEST_F(Animation3DTest, BlendingMovesTheGivenShareFromThePoseTowardTheKeys) {
+    NxaData data;
+    data.frameCount = 30;
+    data.flags = 20;
+    NxaChannelData c = moving("arm", vec(0, 0, 0), vec(20, 0, 0));
+    c.scale.values = {1.0f, 3.0f};
+    data.channels.push_back(c);
+    Animation3D animation;
+    ASSERT_TRUE(loadAnimation(animation, data));
+    Scene3D scene;
+    ASSERT_TRUE(loadScene(scene, targetScene()));
+    ASSERT_TRUE(animation.bind(&scene));
+    TransformNode* arm = transformAt(scene, 1);
+
+    // From the rest pose, (0, 2, 0) at scale 1, toward frame 10's keys, (10, 0, 0) at scale 2.
+    struct Case { double blend; Vec3 position; Fixed scale; };
+    const Case cases[] = {
+        {0.25, vec(2.5, 1.5, 0), fx(1.25)},
+        {0.75, vec(7.5, 0.5, 0), fx(1.75)},
+        {0.0, vec(0, 2, 0), kFixedOne},
+    };
+    for (const Case& k : cases) {
+        scene.resetPose();
+        ASSERT_TRUE(animation.apply(&scene, fx(10), fx(k.blend)));
+        EXPECT_EQ(arm->animated.position, k.position) << k.blend;
+        EXPECT_EQ(arm->animated.scale, (Vec3{k.scale, k.scale, k.scale})) << k.blend;
+    }
+}
+
 TEST_F(Animation3DTest, RelativeKeysCombineWithTheRestPose) {
     struct Case {
         const char* what;

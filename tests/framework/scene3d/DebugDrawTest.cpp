@@ -1,6 +1,7 @@
 #include "framework/scene3d/DebugDraw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -74,10 +75,57 @@ TEST(DebugDrawTest, SegmentCrossingNearIsDrawnFromTheNearPlaneOn) {
     EXPECT_EQ(p.litCount(), last - first + 1);   // one row, no gaps
 }
 
-TEST(DebugDrawTest, NothingWithoutASurface) {
-    DebugProjection projection;   // no target
-    DebugDraw::line2D(projection, vec(0, 0, 10), vec(1, 1, 10), kColour);
-    DebugDraw::box2D(projection, vec(0, 0, 10), vec(1, 1, 11), kColour);
+TEST(DebugDrawTest, BoxesOutlineTheirProjectedCorners) {
+    // A flat box facing the camera at depth 10: its outline is the rectangle between its two
+    // projected corners, worked out here from the clip matrix in doubles.
+    const Vec3 min = vec(-1, -3, 10), max = vec(3, 1, 10);
+    const Matrix4 clip = Camera{}.viewProjection;
+    const auto pixelOf = [&clip](Vec3 v) {
+        double c[4] = {};
+        const double in[4] = {v.x.raw / 65536.0, v.y.raw / 65536.0, v.z.raw / 65536.0, 1.0};
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) c[col] += in[row] * clip.at(row, col).raw / 65536.0;
+        return std::pair<int, int>{static_cast<int>(std::floor(c[0] / c[3] * 120 + 120)),
+                                   static_cast<int>(std::floor(-c[1] / c[3] * 160 + 160))};
+    };
+    const auto [left, bottom] = pixelOf(min);
+    const auto [right, top] = pixelOf(max);
+    ASSERT_LT(left + 10, right);
+    ASSERT_LT(top + 10, bottom);
+
+    NodeTransform oriented;
+    oriented.position = vec(1, -1, 10);
+    oriented.halfExtents = vec(2, 2, 0);
+    for (const bool isOriented : {false, true}) {
+        Projected p;
+        ASSERT_NE(p.surface, nullptr);
+        if (isOriented)
+            DebugDraw::orientedBox2D(p.projection, oriented, kColour);
+        else
+            DebugDraw::box2D(p.projection, min, max, kColour);
+        // Lit pixels span the rectangle (to a pixel of rounding) and draw its border only.
+        int x0 = 240, x1 = -1, y0 = 320, y1 = -1;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 240; ++x)
+                if (p.surface->pixel(x, y) == kColour) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = std::max(y1, y);
+                }
+        EXPECT_NEAR(x0, left, 1) << isOriented;
+        EXPECT_NEAR(x1, right, 1) << isOriented;
+        EXPECT_NEAR(y0, top, 1) << isOriented;
+        EXPECT_NEAR(y1, bottom, 1) << isOriented;
+        int border = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const bool onBorder = x == x0 || x == x1 || y == y0 || y == y1;
+                border += onBorder;
+                EXPECT_EQ(p.surface->pixel(x, y) == kColour, onBorder) << isOriented << " at " << x << ", " << y;
+            }
+        EXPECT_EQ(p.litCount(), border) << isOriented;
+    }
 }
 
 // Each line3D draw as an unordered pair of end points.

@@ -86,6 +86,41 @@ TEST_F(MeshNodeTest, DrawsWithItsMatrixTextureBlendShadeAndOpacity) {
     EXPECT_EQ(device.last(Kind::Draw)->world, FixedMath::matrixTranslation(vec(0, 3, 0)));
 }
 
+// Within 1/2048: quarter turns from float quaternions are a few raw units off exact.
+void expectNear(Vec3 got, Vec3 want, const char* what) {
+    EXPECT_NEAR(got.x.raw, want.x.raw, 32) << what;
+    EXPECT_NEAR(got.y.raw, want.y.raw, 32) << what;
+    EXPECT_NEAR(got.z.raw, want.z.raw, 32) << what;
+}
+
+// Quarter turns about x (+y toward +z) and about z (+x toward +y), as unit quaternions.
+Quaternion quarterTurnAboutX() {
+    const Fixed half = Fixed::fromFloatValue(0.70710678f);
+    return Quaternion{half, {}, {}, half};
+}
+Quaternion quarterTurnAboutZ() {
+    const Fixed half = Fixed::fromFloatValue(0.70710678f);
+    return Quaternion{{}, {}, half, half};
+}
+
+TEST_F(MeshNodeTest, TurnedMeshDrawsItsRestVerticesFromTheRestPoseToTheCurrentOne) {
+    Scene3D scene;
+    scene.setMaterialTableMaker(FakeMaterialTable::make);
+    ASSERT_TRUE(loadScene(scene, boxScene()));
+    MeshNode* box = meshAt(scene, 1);
+    ASSERT_NE(box, nullptr);
+    // Rest at (0, 0, 5); now turned a quarter about x and standing at (0, 3, 5). The corner
+    // stored at (1, 1, 6) is (1, 1, 1) from the rest centre: turned, (1, -1, 1) from the new one.
+    box->animated.rotation = quarterTurnAboutX();
+    box->animated.position = vec(0, 3, 5);
+    scene.updateHierarchy(0, nullptr);
+    scene.draw(&device, nullptr, nullptr, nullptr);
+    const auto* draw = device.last(Kind::Draw);
+    ASSERT_NE(draw, nullptr);
+    expectNear(FixedMath::transformPoint(draw->world, vec(1, 1, 6)), vec(1, 2, 6), "corner");
+    expectNear(FixedMath::transformPoint(draw->world, vec(0, 0, 5)), vec(0, 3, 5), "centre");
+}
+
 TEST_F(MeshNodeTest, TheRenderStateCacheSkipsRepeatedSettings) {
     NxfData data = boxScene();
     data.nodes[0].children = {1, 2};
@@ -177,6 +212,32 @@ TEST_F(MeshNodeTest, SkinningBlendsListedVerticesBetweenParentAndNode) {
     EXPECT_EQ(draw->positions[2], vec(0, 1, 0)) << "weight 1.0: with the node";
 }
 
+TEST_F(MeshNodeTest, SkinningFollowsATurnedParent) {
+    // The mesh rests 1 up its bone's y (its vertices stay where they are stored, in rest-pose
+    // world space). Then the bone turns a quarter about z and moves to (2, 0, 0), and the mesh
+    // moves to 1 along the bone's x. Where each listed vertex must end up, worked out by hand:
+    //   (0, 0, 0), weight 0.5: halfway between (2, 0, 0) with the bone and (3, 1, 0) with the mesh
+    //   (1, 0, 0), weight 0:   with the bone, (2, 1, 0)
+    //   (0, 1, 0), weight 1.0: with the mesh, (2, 1, 0)
+    NxfData data = skinScene(1);
+    data.nodes[2].position[1] = 1.0f;
+    Scene3D scene;
+    ASSERT_TRUE(loadScene(scene, data));
+    auto* skin = dynamic_cast<SkinnedMeshNode*>(scene.nodeAt(2));
+    ASSERT_NE(skin, nullptr);
+    transformAt(scene, 1)->animated.rotation = quarterTurnAboutZ();
+    transformAt(scene, 1)->animated.position = vec(2, 0, 0);
+    skin->animated.position = vec(1, 0, 0);
+    scene.updateHierarchy(0, nullptr);
+    scene.draw(&device, nullptr, nullptr, nullptr);
+    const auto* draw = device.last(Kind::Draw);
+    ASSERT_NE(draw, nullptr);
+    ASSERT_EQ(draw->positions.size(), 3u);
+    const Vec3 want[3] = {vec(2.5, 0.5, 0), vec(2, 1, 0), vec(2, 1, 0)};
+    const char* what[3] = {"weight 0.5", "weight 0", "weight 1.0"};
+    for (int i = 0; i < 3; ++i) expectNear(FixedMath::transformPoint(draw->world, draw->positions[i]), want[i], what[i]);
+}
+
 TEST_F(MeshNodeTest, SkinnedMeshUnderNodeZeroDrawsUnskinned) {
     Scene3D scene;
     ASSERT_TRUE(loadScene(scene, skinScene(0)));
@@ -232,6 +293,41 @@ TEST_F(MeshNodeTest, TriangleRayTestsTakeTheNearestFrontFace) {
     Fixed d;
     ASSERT_TRUE(upper->rayTest(vec(0.5, 4, 0.5), vec(0, -1, 0), fx(20), point, d, Scene3D::kPickLimit, true, nullptr));
     EXPECT_EQ(d, fx(2.5));
+}
+
+TEST_F(MeshNodeTest, RayPickFindsAMovedAndTurnedMesh) {
+    // A square facing +y at height 1.5 of its own, resting at (1, 0, 0) (its vertices are stored
+    // in rest-pose world space), then turned a quarter about z and moved to (5, 0, 0): it now
+    // stands at x = 3.5, facing -x, spanning y and z from -2 to 2.
+    NxfData data;
+    data.nodes.push_back(transformNode("root", 0, {1}));
+    NxfNodeData square = nxfPlaneMesh("square", 2.0f, 1.5f);
+    square.collisionMode = 4;
+    square.position[0] = 1.0f;
+    for (std::size_t i = 0; i < square.positions.size(); i += 3) square.positions[i] += 1.0f;
+    data.nodes.push_back(square);
+    Scene3D scene;
+    ASSERT_TRUE(loadScene(scene, data));
+    MeshNode* mesh = meshAt(scene, 1);
+    ASSERT_NE(mesh, nullptr);
+    mesh->animated.rotation = quarterTurnAboutZ();
+    mesh->animated.position = vec(5, 0, 0);
+    scene.updateHierarchy(0, nullptr);
+
+    Vec3 point, normal;
+    Fixed distance;
+    SceneNode* hit = scene.rayPick(vec(0, 0.5, -1.25), vec(10, 0.5, -1.25), point, distance, Scene3D::kPickLimit,
+                                   false, &normal);
+    ASSERT_EQ(hit, mesh);
+    expectNear(point, vec(3.5, 0.5, -1.25), "hit point");
+    EXPECT_NEAR(distance.raw, fx(3.5).raw, 32);
+    expectNear(normal, vec(-1, 0, 0), "normal");
+    // Where the square stood at rest there is nothing now, and from behind it looks away.
+    EXPECT_EQ(scene.rayPick(vec(0.5, 4, 0.5), vec(0.5, -10, 0.5), point, distance, Scene3D::kPickLimit, false,
+                            nullptr),
+              nullptr);
+    EXPECT_EQ(scene.rayPick(vec(8, 0.5, 0), vec(-10, 0.5, 0), point, distance, Scene3D::kPickLimit, false, nullptr),
+              nullptr);
 }
 
 TEST_F(MeshNodeTest, FirstHitOnlyTakesTheFirstTriangleInIndexOrder) {

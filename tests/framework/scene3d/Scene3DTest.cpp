@@ -68,6 +68,44 @@ TEST_F(Scene3DTest, WorldMatricesCombineDownTheHierarchy) {
     EXPECT_EQ(transformAt(scene, 2)->world, hand->restWorld);
 }
 
+// Within 1/2048: the quarter turns below come from float quaternions, so their matrices are
+// a few raw units off the exact 0 and 1.0, and offsets of a few units multiply that.
+void expectNear(Vec3 got, Vec3 want, const char* what) {
+    EXPECT_NEAR(got.x.raw, want.x.raw, 32) << what;
+    EXPECT_NEAR(got.y.raw, want.y.raw, 32) << what;
+    EXPECT_NEAR(got.z.raw, want.z.raw, 32) << what;
+}
+
+TEST_F(Scene3DTest, TurnedParentsTurnTheirChildrenOffsets) {
+    // The root stands at (0, 2, 0) turned a quarter about z (+x toward +y); the arm sits 1 along
+    // its parent's x and is itself turned a quarter about x (+y toward +z); the hand sits 3 along
+    // the arm's y.
+    const float quarter = 0.70710678f;
+    NxfData data;
+    data.nodes.push_back(transformNode("root", 0, {1}, 0, 2, 0));
+    data.nodes[0].rotation[2] = data.nodes[0].rotation[3] = quarter;
+    data.nodes.push_back(transformNode("arm", 0, {2}, 1, 0, 0));
+    data.nodes[1].rotation[0] = data.nodes[1].rotation[3] = quarter;
+    data.nodes.push_back(transformNode("hand", 1, {}, 0, 3, 0));
+    Scene3D scene;
+    ASSERT_TRUE(loadScene(scene, data));
+    // The arm's x offset turns into the root's y; the hand's y offset turns into the arm's z, which
+    // the root's turn about z leaves alone.
+    expectNear(transformAt(scene, 1)->worldPosition(), vec(0, 3, 0), "arm at rest");
+    expectNear(transformAt(scene, 2)->worldPosition(), vec(0, 3, 3), "hand at rest");
+
+    // Animated: the root turns the other way round and moves; the children follow.
+    TransformNode* root = transformAt(scene, 0);
+    root->animated.rotation.z = -root->animated.rotation.z;
+    root->animated.position = vec(5, 0, 0);
+    scene.updateHierarchy(0, nullptr);
+    expectNear(transformAt(scene, 1)->worldPosition(), vec(5, -1, 0), "arm moved");
+    expectNear(transformAt(scene, 2)->worldPosition(), vec(5, -1, 3), "hand moved");
+    // The hand's own x axis went through both turns: the arm's leaves it, the root's takes it to -y.
+    const TransformNode* hand = transformAt(scene, 2);
+    expectNear({hand->world.m[0], hand->world.m[1], hand->world.m[2]}, vec(0, -1, 0), "hand's x axis");
+}
+
 TEST_F(Scene3DTest, HierarchyNodesPassTheirParentsMatrixThrough) {
     NxfData data;
     data.nodes.push_back(transformNode("root", 0, {1}, 0, 5, 0));
@@ -96,6 +134,25 @@ TEST_F(Scene3DTest, HostileChildListsCannotLoopOrReachMissingNodes) {
     EXPECT_EQ(transformAt(scene, 2)->worldPosition(), vec(0, 1, 1)) << "under root, visited once";
     EXPECT_EQ(transformAt(scene, 3)->worldPosition(), vec(4, 4, 4)) << "unreached: its own rest transform";
     EXPECT_EQ(dynamic_cast<HierarchyNode*>(scene.nodeAt(3))->parent, nullptr) << "parent index past its own";
+}
+
+TEST_F(Scene3DTest, AChildListedManyTimesIsVisitedOnceUnderItsFirstParent) {
+    // Node 2 is listed 300 times by the root of a three-node scene, then once more by node 1,
+    // which the root lists after it: the walk's pending list holds each node once, and node 2
+    // stays under the root, where it was reached first.
+    NxfData data;
+    std::vector<std::uint16_t> rootChildren(300, 2);
+    rootChildren.push_back(1);
+    data.nodes.push_back(transformNode("root", 0, rootChildren, 0, 1, 0));
+    data.nodes.push_back(transformNode("a", 0, {2}, 1, 0, 0));
+    data.nodes.push_back(transformNode("b", 0, {}, 0, 0, 1));
+    Scene3D scene;
+    ASSERT_TRUE(loadScene(scene, data));
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(transformAt(scene, 1)->worldPosition(), vec(1, 1, 0)) << pass;
+        EXPECT_EQ(transformAt(scene, 2)->worldPosition(), vec(0, 1, 1)) << pass;
+        scene.updateHierarchy(0, nullptr);
+    }
 }
 
 TEST_F(Scene3DTest, NameIndexHoldsNodesAndLowerCasedMaterials) {

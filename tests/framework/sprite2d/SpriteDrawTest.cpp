@@ -106,6 +106,27 @@ TEST_F(SpriteFixture, TextureCoordinatesStopAtTheEdgeAndMissingTexturesDrawUntex
     EXPECT_EQ(draws[1]->texCoords, std::vector<Vec2>(4, Vec2{}));
 }
 
+TEST_F(SpriteFixture, AFrameSpriteNameOverThirtyOneCharactersIsNoSprite) {
+    // A 30-character base: frame 1 makes 31 characters, the most a name may have; frame 12 makes
+    // 32, which cut to 31 would be frame 1's sprite.
+    const std::string base = "abcdefghijklmnopqrstuvwxyz0123";
+    writeImage("g.tga", 16, 8);
+    FlsKey k = FlsKey::at(0, 0, 0);
+    loadScene("g", {layerOf("l", base, {FlsAnimation::simple("INTRO", 5, {k})})},
+              SpriteListWriter().sprite(base, "g.tga", 0, 0, 8, 8).sprite(base + "1", "g.tga", 8, 0, 16, 8));
+    SpriteLayer* l = m_scene.findLayer("l");
+    ASSERT_NE(l, nullptr);
+    struct Case { std::int32_t frame; bool drawn; };
+    const Case cases[] = {{1, true}, {12, false}, {0, true}, {10, false}, {123, false}};
+    for (const Case& c : cases) {
+        l->state.frame = c.frame;
+        m_device.clearEvents();
+        m_scene.drawAll();
+        EXPECT_EQ(m_device.count(Kind::Draw), c.drawn ? 1 : 0) << "frame " << c.frame;
+        EXPECT_EQ(l->selectSprite(c.frame) != nullptr, c.drawn) << "frame " << c.frame;
+    }
+}
+
 TEST_F(SpriteFixture, FramesPickNumberedSpritesAndTrailsDrawBeforeTheState) {
     writeImage("f.tga", 32, 8);
     FlsKey k = FlsKey::at(0, 0, 0);

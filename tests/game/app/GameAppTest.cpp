@@ -162,6 +162,66 @@ TEST_F(GameAppTest, SwitchStepsAreNotCaughtUpAfterASlowLoad) {
     EXPECT_EQ(app->state().frameLimiter.baseMs(), m_nowMs);
 }
 
+TEST_F(GameAppTest, ACompletedSlowSwitchIsNotCaughtUpAfterwards) {
+    frameAt(m_nowMs);
+    g_loaderStepsLeft[2] = 1;
+    switchTo(2);
+    g_log.clear();
+    m_nowMs += 340;   // the last step of the switch comes ten periods late
+    frameAt(m_nowMs);
+    EXPECT_EQ(g_log, (Log{"2 create", "2 enter", "2 render"})) << "no ticks to make up the load";
+    EXPECT_EQ(app->state().frameLimiter.baseMs(), m_nowMs);
+    g_log.clear();
+    oneStep();
+    EXPECT_EQ(g_log, (Log{"2 tick", "2 render"}));
+}
+
+TEST_F(GameAppTest, TheOldScreenIsNotDrawnWhileItsSwitchWaitsForAStep) {
+    frameAt(m_nowMs);
+    g_log.clear();
+    app->state().requestScreen(1);
+    frameAt(m_nowMs + 10);   // no step due yet: the switch waits, and so does the picture
+    EXPECT_EQ(g_log, Log{});
+    oneStep();
+    EXPECT_EQ(g_log, (Log{"0 leave", "0 delete", "1 create", "1 enter", "1 render"}));
+}
+
+TEST_F(GameAppTest, RequestsMadeDuringASwitchAreHonouredWhenItEnds) {
+    frameAt(m_nowMs);
+    switchTo(1);
+    ASSERT_EQ(app->state().currentScreenId, 1);
+    struct Case {
+        const char* what;
+        std::int32_t midLoad;   // asked for while the menu loads
+        std::int32_t final;
+    };
+    const Case cases[] = {
+        {"back to the screen being left", 1, 1},
+        {"to a third screen", 0, 0},
+        {"to the screen being loaded", 2, 2},
+    };
+    for (const Case& c : cases) {
+        switchTo(1);   // from wherever the case before ended
+        g_loaderStepsLeft[2] = 2;
+        switchTo(2);
+        app->state().requestScreen(c.midLoad);
+        for (int step = 0; step < 4; ++step) oneStep();
+        EXPECT_NE(app->currentScreen(), nullptr) << c.what;
+        EXPECT_EQ(app->state().currentScreenId, c.final) << c.what;
+        EXPECT_FALSE(app->state().screenSwitchPending) << c.what;
+    }
+    // Title to menu and back to the title mid-load: the menu is made, then left for the title.
+    switchTo(1);
+    g_loaderStepsLeft[2] = 1;
+    g_log.clear();
+    switchTo(2);
+    app->state().requestScreen(1);
+    oneStep();
+    oneStep();
+    EXPECT_EQ(g_log, (Log{"1 leave", "1 delete", "2 load step", "2 create", "2 enter", "2 leave", "2 delete",
+                          "1 create", "1 enter", "1 render"}));
+}
+
 TEST_F(GameAppTest, AScreenAskingForItselfIsNotMadeAgain) {
     frameAt(m_nowMs);
     g_log.clear();
