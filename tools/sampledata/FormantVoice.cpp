@@ -52,6 +52,11 @@ constexpr double kClosureS = 0.035;   // the silence a stop holds before its bur
 constexpr double kBurstS = 0.014;
 constexpr double kBreathOnsetS = 0.075;
 constexpr double kNasalS = 0.07;
+constexpr double kCodaOverlapS = 0.03;
+// One-pole followers per sample: about 4 ms for levels, 1.5 ms for a burst, 10 ms for formants.
+const double kLevelFollow = 1.0 - std::exp(-1.0 / (0.004 * kSampleRate));
+const double kBurstFollow = 1.0 - std::exp(-1.0 / (0.0015 * kSampleRate));
+const double kFormantFollow = 1.0 - std::exp(-1.0 / (0.010 * kSampleRate));
 constexpr int kCoefficientStep = 16;  // samples between filter retunings: smooth enough, cheap
 
 // What the sources do at one moment: the voicing, the breath through the resonators, the
@@ -89,7 +94,8 @@ public:
 
     Moment at(double t) const {
         Moment m;
-        if (t >= voicedSeconds()) return coda(t - voicedSeconds());
+        const double codaStartS = voicedSeconds() - kCodaOverlapS;
+        if (t >= voicedSeconds()) return coda(t - codaStartS);
         int s = 0;
         while (s + 1 < m_count && t >= m_startS[s + 1]) ++s;
         const Syllable& syl = m_line.syllables[s];
@@ -137,10 +143,19 @@ public:
         }
         }
         // The line starts and ends softly even where its loudness curve does not.
-        const double edge = ramp(t, 0.0, 0.02) * (1.0 - ramp(t, voicedSeconds() - 0.06, voicedSeconds()));
+        const double releaseS = m_line.coda == Coda::None ? 0.06 : kCodaOverlapS;
+        const double edge = ramp(t, 0.0, 0.02) * (1.0 - ramp(t, voicedSeconds() - releaseS, voicedSeconds()));
         m.voicing *= shape * edge;
         m.breath *= shape * edge;
         m.frication *= shape;
+        // The hiss or breath of the ending starts while the vowel dies away, not after it.
+        if (m_line.coda != Coda::None && t >= codaStartS) {
+            const Moment end = coda(t - codaStartS);
+            m.breath += end.breath;
+            m.frication = end.frication;
+            m.fricationHz = end.fricationHz;
+            m.fricationQ = end.fricationQ;
+        }
         return m;
     }
 
@@ -188,6 +203,9 @@ std::vector<double> speak(const Speaker& speaker, const VoiceLine& line) {
     double lastCascade = 0.0;
     double drift = 0.0;   // slow random wander of the pitch, a fraction of it
     const double openShare = std::clamp(0.7 - 0.3 * (speaker.tension + line.effort), 0.3, 0.8);
+    const Moment first = reader.at(0.0);
+    double voicing = 0.0, breath = 0.0, fric = 0.0;
+    double f1 = first.formants.f1, f2 = first.formants.f2, f3 = first.formants.f3;
     const double f4 = 3500.0 * speaker.formantScale;
     const double f5 = 4500.0 * speaker.formantScale;
 
@@ -195,10 +213,18 @@ std::vector<double> speak(const Speaker& speaker, const VoiceLine& line) {
         const double t = static_cast<double>(i) / kSampleRate;
         const double position = t / line.seconds;
         const Moment m = reader.at(t);
+        // Tongue, lips and glottis move, they never jump: every control follows its target
+        // within a few milliseconds, which keeps steps in the plan from becoming clicks.
+        voicing += kLevelFollow * (m.voicing - voicing);
+        breath += kLevelFollow * (m.breath - breath);
+        fric += kBurstFollow * (m.frication - fric);
+        f1 += kFormantFollow * (m.formants.f1 - f1);
+        f2 += kFormantFollow * (m.formants.f2 - f2);
+        f3 += kFormantFollow * (m.formants.f3 - f3);
         if (i % kCoefficientStep == 0) {
-            cascade[0].set(m.formants.f1, 80.0);
-            cascade[1].set(m.formants.f2, 110.0);
-            cascade[2].set(m.formants.f3, 160.0);
+            cascade[0].set(f1, 80.0);
+            cascade[1].set(f2, 110.0);
+            cascade[2].set(f3, 160.0);
             cascade[3].set(f4, 250.0);
             cascade[4].set(f5, 320.0);
             frication.setBandPass(m.fricationHz, m.fricationQ);
@@ -217,14 +243,14 @@ std::vector<double> speak(const Speaker& speaker, const VoiceLine& line) {
         lastFlow = flow;
 
         // Breath is strongest while the glottis is open, and never quite gone.
-        const double breathNoise = noise.white() * m.breath * (0.35 + 0.65 * flow) * 0.6;
-        double s = pulse * m.voicing + breathNoise;
+        const double breathNoise = noise.white() * breath * (0.35 + 0.65 * flow) * 0.6;
+        double s = pulse * voicing + breathNoise;
         for (Resonator& r : cascade) s = r.process(s);
         // Each resonator of the cascade also rolls off everything above it, which leaves the
         // voice duller than a real one; a first difference lifts the highs back.
         const double bright = s - 0.75 * lastCascade;
         lastCascade = s;
-        out[i] = 2.5 * bright + frication.process(noise.white()) * m.frication;
+        out[i] = 2.5 * bright + frication.process(noise.white()) * fric;
     }
     return out;
 }
