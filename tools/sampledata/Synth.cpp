@@ -171,8 +171,8 @@ void mixInto(std::vector<double>& dst, const std::vector<double>& src, double st
 }
 
 void addRoom(std::vector<double>& signal, double wet, std::uint32_t seed) {
-    // Four early reflections, then a diffuse tail: a feedback comb per delay, damped by a
-    // one-pole low pass so the tail darkens as it dies like a real room's.
+    // Four feedback combs at unrelated delays of 30-47 ms: their echoes blur into a tail, and
+    // the low pass inside each loop darkens it as it dies, as a real room's does.
     Noise noise(seed);
     const std::vector<double> dry = signal;
     const double delaysS[] = {0.0297, 0.0371, 0.0411, 0.0437};

@@ -167,7 +167,7 @@ protected:
 
     static const BuiltData& data() { return builtData(); }
 
-    // Every WAV with the name the tests know it by, and whether it is a voice.
+    // Every WAV of both archives with its file name.
     struct Entry {
         std::string file;
         const WavFile* wav;

@@ -113,26 +113,27 @@ std::vector<double> pitchTrack(const std::vector<std::int16_t>& s, std::int32_t 
     std::vector<double> track;
     if (s.size() < frame + maxLag + 1) return track;
 
+    // Sums of squares from the start, so the energy of any window is one subtraction.
+    const std::vector<double> x(s.begin(), s.end());
+    std::vector<double> squares(x.size() + 1, 0.0);
+    for (std::size_t i = 0; i < x.size(); ++i) squares[i + 1] = squares[i] + x[i] * x[i];
+    auto windowEnergy = [&](std::size_t from) { return squares[from + frame] - squares[from]; };
+
     std::vector<double> energy;
-    for (std::size_t start = 0; start + frame + maxLag < s.size(); start += hop) {
-        double e = 0.0;
-        for (std::size_t n = 0; n < frame; ++n) e += static_cast<double>(s[start + n]) * s[start + n];
-        energy.push_back(e);
-    }
+    for (std::size_t start = 0; start + frame + maxLag < x.size(); start += hop) energy.push_back(windowEnergy(start));
     const double loudest = *std::max_element(energy.begin(), energy.end());
 
     std::vector<double> r(maxLag + 2, 0.0);
     for (std::size_t f = 0; f < energy.size(); ++f) {
         if (energy[f] < loudest / 25.0) continue;   // a fifth of the loudest amplitude
         const std::size_t start = f * hop;
+        const double* a = &x[start];
         double best = 0.0;
         for (std::size_t lag = minLag; lag <= maxLag + 1; ++lag) {
-            double xy = 0.0, yy = 0.0;
-            for (std::size_t n = 0; n < frame; ++n) {
-                const double x = s[start + n], y = s[start + n + lag];
-                xy += x * y;
-                yy += y * y;
-            }
+            const double* b = &x[start + lag];
+            double xy = 0.0;
+            for (std::size_t n = 0; n < frame; ++n) xy += a[n] * b[n];
+            const double yy = windowEnergy(start + lag);
             r[lag] = yy > 0.0 ? xy / std::sqrt(energy[f] * yy) : 0.0;
             if (lag <= maxLag) best = std::max(best, r[lag]);
         }
