@@ -8,7 +8,7 @@ namespace synth {
 namespace {
 
 struct Formants {
-    double f1, f2, f3;
+    double f1 = 0.0, f2 = 0.0, f3 = 0.0;   // Hz
 };
 
 // An adult man's first three resonances for each vowel; a speaker's formant scale moves them.
@@ -70,6 +70,8 @@ struct Moment {
     double fricationQ = 1.0;
 };
 
+// A voice line laid out in time: where each syllable starts and, for any moment, what the
+// sources and the resonators are doing then.
 class LineReader {
 public:
     LineReader(const Speaker& speaker, const VoiceLine& line) : m_speaker(speaker), m_line(line) {

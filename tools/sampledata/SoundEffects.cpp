@@ -151,8 +151,10 @@ void addBrass(Signal& out, const Note& n) {
     const auto last = std::min(out.size(), static_cast<std::size_t>((n.startS + n.lengthS + releaseS) * kSampleRate));
     for (std::size_t i = first; i < last; ++i) {
         const double t = timeOf(i) - n.startS;
-        const double breath = t < 0.03 ? t / 0.03 : t < n.lengthS ? 0.85 + 0.15 * decay(t - 0.03, 0.08)
-                                                                  : 0.85 * decay(t - n.lengthS, releaseS / 4.0);
+        // A quick swell, a settling to the held level, and a release that ends at zero.
+        auto held = [](double at) { return at < 0.03 ? at / 0.03 : 0.85 + 0.15 * decay(at - 0.03, 0.08); };
+        const double breath = t < n.lengthS ? held(t)
+                                            : held(n.lengthS) * decay(t - n.lengthS, releaseS / 4.0) * (1.0 - (t - n.lengthS) / releaseS);
         const double scoop = -0.35 * decay(t, 0.025);   // brass players land on a note from below
         const double slide = n.slideSemis * std::min(1.0, t / n.lengthS);
         const double hz = midiHz(n.midi + scoop + slide) * (1.0 + n.wobble * std::sin(kTwoPi * 5.2 * t) * std::min(1.0, t / 0.15));
@@ -221,7 +223,7 @@ Signal applause(double seconds, int clappers, std::uint32_t seed) {
             // The crowd claps hardest early on, then tires.
             const double swell = std::min(1.0, at / 0.3) * (1.0 - 0.75 * at / seconds);
             const auto first = static_cast<std::size_t>(at * kSampleRate);
-            const std::size_t length = static_cast<std::size_t>(0.05 * kSampleRate);
+            const std::size_t length = static_cast<std::size_t>(0.08 * kSampleRate);
             for (std::size_t k = 0; k < length && first + k < out.size(); ++k)
                 out[first + k] += gain * swell * strike(timeOf(k), 0.0008, tau) * band.process(noise.white()) * 3.0;
             at += (1.0 / rateHz) * noise.range(0.85, 1.15);
@@ -358,8 +360,8 @@ struct EffectEntry {
     Signal (*make)();
 };
 
-// Every effect, in the order the game registers them ("logo.wav" at start-up), then the volume
-// page's sound. Each builder call gives its sound its own seed, so none repeats another's noise.
+// Every effect file, in the order the game first registers it ("logo.wav" at start-up), then
+// the volume page's sound. Each builder call gives its sound its own seed, so none repeats another's noise.
 const EffectEntry kEffects[] = {
     {"logo.wav", SoundArchive::Data,
      [] { return melody(1.8, Instrument::Bell, {{0.00, 79, 0.9, 0.8}, {0.14, 83, 0.9, 0.7}, {0.28, 86, 0.9, 0.7}, {0.42, 91, 1.4, 0.9}, {0.42, 79, 1.4, 0.4}}, 0.35, 11); }},
