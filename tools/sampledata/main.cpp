@@ -2,14 +2,16 @@
 // in the folder given on the command line. Everything is made here from code.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 #include <system_error>
 
 #include "testing/GameConstantsWriter.h"
 #include "testing/SpeakerIcons.h"
+#include "testing/WavWriter.h"
 #include "testing/ZipWriter.h"
+#include "tools/sampledata/SampleSounds.h"
+#include "tools/sampledata/Synth.h"
 
 namespace {
 
@@ -46,12 +48,12 @@ bool gameConstants(std::string& text) {
     return w.ok();
 }
 
-// An archive with no members: the bare end-of-central-directory record.
-bool writeEmptyZip(const std::string& path) {
-    const char record[22] = {'P', 'K', 5, 6};
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(record, sizeof record);
-    return static_cast<bool>(out);
+// Every effect and voice, each into the archive it belongs in.
+void addSounds(ZipWriter& data, ZipWriter& screens) {
+    for (const std::vector<SampleSound>& sounds : {soundEffects(), characterVoices()}) {
+        for (const SampleSound& s : sounds)
+            (s.archive == SoundArchive::Screens ? screens : data).addMember(s.fileName, wavBytes16(s.samples, 1, synth::kSampleRate));
+    }
 }
 
 }  // namespace
@@ -80,12 +82,13 @@ int main(int argc, char** argv) {
         const std::vector<std::uint8_t> icon = speakerIconTga(on);
         data.addMember(on ? "speakeron.tga" : "speakeroff.tga", icon.data(), icon.size());
     }
+    ZipWriter screens;
+    addSounds(data, screens);
     if (!data.write(folder + "/data_320.cfl")) {
         std::fprintf(stderr, "rallux-sampledata: cannot write %s/data_320.cfl\n", folder.c_str());
         return 1;
     }
-    // The device pages' pictures and texts go here; until they exist the archive is empty.
-    if (!writeEmptyZip(folder + "/orloscreens.cfl")) {
+    if (!screens.write(folder + "/orloscreens.cfl")) {
         std::fprintf(stderr, "rallux-sampledata: cannot write %s/orloscreens.cfl\n", folder.c_str());
         return 1;
     }
