@@ -27,6 +27,7 @@
 #include "platform/EngineCore.h"
 #include "platform/FileStream.h"
 #include "platform/FileSystem.h"
+#include "testing/EngineTest.h"
 
 namespace {
 
@@ -159,9 +160,10 @@ const BuiltData& builtData() {
     return data;
 }
 
-class BuiltSoundsTest : public ::testing::Test {
+class BuiltSoundsTest : public EngineTest {
 protected:
     void SetUp() override {
+        EngineTest::SetUp();
         if (!builtData().present) GTEST_SKIP() << "RALLUX_SAMPLE_DATA is not set (run under ctest)";
     }
 
