@@ -306,7 +306,7 @@ TEST(AudioDeviceOutputTest, TheSdlOutputOpensThroughTheDummyDriverAndTakesAudio)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ScopedDataFolder data;
     AudioMixer::reset();
-    AudioOutput::useDevice();
+    ASSERT_TRUE(AudioOutput::useDevice());
     data.write("s.wav", wavBytes16(std::vector<std::int16_t>(2205, 500), 1, 22050));
     AudioSample* s = AudioSample::loadWav("s.wav");
     ASSERT_NE(s, nullptr);
@@ -321,6 +321,13 @@ TEST(AudioDeviceOutputTest, TheSdlOutputOpensThroughTheDummyDriverAndTakesAudio)
     delete s;
     AudioMixer::reset();
     AudioOutput::useNull();
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(AudioDeviceOutputTest, NoDeviceIsSaidAndSoundGoesToTheNullOutput) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(AudioOutput::useDevice());
+    EXPECT_FALSE(AudioOutput::usesDevice());
     unsetenv("SDL_AUDIODRIVER");
 }
 

@@ -50,7 +50,8 @@ bool runAudioDemo(const std::string& folder, bool useDevice, AudioDemoReport& re
     if (!writeDemoFiles(folder)) return false;
     FileSystem::setDataFolder(folder);
     EngineCore::reset();
-    useDevice ? AudioOutput::useDevice() : AudioOutput::useNull();
+    // Without a device the demo plays to the null output all the same.
+    if (!useDevice || !AudioOutput::useDevice()) AudioOutput::useNull();
     AudioOutput::setCapture(!useDevice);
     AudioMixer::reset();
     Platform::setWaveVolume(0xFFFF);
