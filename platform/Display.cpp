@@ -88,7 +88,16 @@ struct DisplayState {
     Picture shown;             // what the window shows: the game picture of the last present with the overlay over it
     GlDevice3D* device = nullptr;
     std::uint32_t presents = 0;
-    bool presentedThisFrame = false;
+    bool presentedThisFrame = false;   // the window was swapped in this engine frame
+    // The shown picture the window holds (RGBA rows as GL reads them), and whether the window
+    // needs it again all the same (new, exposed, resized).
+    std::vector<std::uint8_t> inWindow;
+    bool windowStale = true;
+    // What the shown picture was composed from: the device's draw count, and whether an overlay
+    // was drawn over it. Neither changed: the shown picture is still right.
+    bool composed = false;
+    std::uint32_t drawsAtCompose = 0;
+    bool overlayAtCompose = false;
     DisplayPacing pacing;
     std::vector<SDL_GameController*> controllers;
 };
@@ -273,14 +282,41 @@ void presentToWindow(DisplayState& s) {
     s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.game.framebuffer);
 }
 
+// Whether the shown picture differs from what the window holds; takes it as held when it does.
+bool shownPictureChanged(DisplayState& s) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(Display::kWidth) * Display::kHeight * 4u);
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.shown.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, Display::kWidth, Display::kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.game.framebuffer);
+    if (rgba == s.inWindow) return false;
+    s.inWindow.swap(rgba);
+    return true;
+}
+
 void presentHook(void*) {
     DisplayState& s = state();
     if (!s.open) return;
     ++s.presents;
+    // The game asks for a present every frame, also when nothing moves: a picture nothing drew
+    // on since is not composed again, and one that comes out the same as the window's is not
+    // handed to the window again (scaling it into the window and passing it to the desktop
+    // costs far more than a look at 320 x 240 pixels). A still screen then costs next to nothing.
+    const bool overlay = SystemOverlays::shown() != SystemOverlays::Kind::None;
+    const bool recompose = !s.composed || s.device->drawsMade() != s.drawsAtCompose || overlay || s.overlayAtCompose;
+    if (recompose) {
+        // Headless runs compose too: screenshots read the shown picture.
+        composeShown(s);
+        s.composed = true;
+        s.drawsAtCompose = s.device->drawsMade();
+        s.overlayAtCompose = overlay;
+    }
+    if (s.options.headless) return;
+    const bool changed = recompose && shownPictureChanged(s);
+    if (!changed && !s.windowStale) return;
+    s.windowStale = false;
+    presentToWindow(s);
     s.presentedThisFrame = true;
-    // Headless runs compose too: screenshots read the shown picture.
-    composeShown(s);
-    if (!s.options.headless) presentToWindow(s);
 }
 
 void frameEndHook(std::uint32_t frame, void*) {
@@ -408,7 +444,10 @@ bool open(const DisplayOptions& options) {
         return failOpen(OpenFailure::Other, failure);
     }
     // Presents wait for the display where the driver can; the pacing finds out whether it does.
-    s.pacing = DisplayPacing(!options.headless && SDL_GL_SetSwapInterval(1) == 0);
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetWindowDisplayMode(s.window, &mode) == 0 ? mode.refresh_rate : 0;
+    s.pacing = DisplayPacing(!options.headless && SDL_GL_SetSwapInterval(1) == 0,
+                             hz > 0 ? 1000000u / static_cast<std::uint32_t>(hz) : 0);
     Device3D::setCurrent(s.device);
     s.presents = 0;
     s.open = true;
@@ -477,6 +516,7 @@ void pumpEvents() {
                 if (e.type == SDL_KEYDOWN) {
                     s.fullscreen = !s.fullscreen;
                     SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    s.windowStale = true;
                 }
                 break;
             }
@@ -492,6 +532,10 @@ void pumpEvents() {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) EngineCore::postEvent(1, 0, nullptr, 0);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) EngineCore::postEvent(2, 0, nullptr, 0);
+            // The desktop may have lost what the window showed: the next present shows it again.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                s.windowStale = true;
             break;
         case SDL_QUIT: EngineCore::postEvent(4, 0, nullptr, 0); break;
         default: break;

@@ -15,7 +15,8 @@
 //
 // Pace: a window presents at most once per display refresh. Swap interval 1 is asked for; where
 // the swap does not wait (see DisplayPacing.h), and for frames that present nothing, the frame
-// loop sleeps until the next 1/60 s is due. Headless runs are not paced.
+// loop sleeps until the next 1/60 s is due. Headless runs are not paced. A present of the very
+// picture the window already shows is not handed to the window again.
 struct DisplayOptions {
     bool headless = false;     // SDL's offscreen video driver: no display needed
     std::int32_t scale = 3;    // window size as a multiple of 320 x 240 (1 when below 1)
@@ -74,7 +75,8 @@ std::uint32_t screenshotFailures();
 // Forgets the screenshot requests and failures.
 void clearScreenshots();
 
-// How many presents reached the window since open (headless runs count them too).
+// How many presents the engine made since open (headless runs count them too). A window is
+// handed only pictures that differ from the one it shows (or that it lost: exposed, resized).
 std::uint32_t presentCount();
 
 }  // namespace Display
