@@ -24,7 +24,10 @@ enum class Output { Both, ErrorsOnly };
 
 // environment: assignments put before the command, e.g. "DISPLAY=:91", or "env -u DISPLAY".
 Result run(const std::string& args, const std::string& environment = "", Output what = Output::Both) {
-    const std::string command = environment + " " + std::string(RALLUX_BINARY) + " " + args +
+    // Under the sanitizer build the leak checker would add its list of suppressed library leaks
+    // to what the program printed.
+    const std::string command = environment + " LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " +
+                                std::string(RALLUX_BINARY) + " " + args +
                                 (what == Output::Both ? " 2>&1" : " 2>&1 >/dev/null");
     Result r;
     FILE* pipe = ::popen(command.c_str(), "r");
