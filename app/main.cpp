@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
             std::fputs("rallux: no display found; use --headless\n", stderr);
             return kUsageError;
         }
-        std::fprintf(stderr, "rallux: no OpenGL ES 1.1 picture: %s\n", Display::lastOpenError());
+        std::fprintf(stderr, "rallux: the picture cannot be opened: %s\n", Display::lastOpenError());
         return 1;
     }
     for (const Screenshot& shot : options.screenshots) Display::addScreenshot(shot.frame, shot.file.c_str());
