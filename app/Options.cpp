@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr std::uint32_t kMaxMsPerFrame = 1000;
+
 bool parseNumber(const std::string& text, std::uint32_t& out) {
     if (text.empty()) return false;
     const char* end = text.data() + text.size();
@@ -20,7 +22,7 @@ const char* usageText() {
            "\n"
            "  --headless              no window and no sound device; the clock is virtual\n"
            "  --frames N              stop after N frames\n"
-           "  --ms-per-frame N        virtual clock step of a headless frame (default 16)\n"
+           "  --ms-per-frame N        virtual clock step of a headless frame, 1 to 1000 (default 16)\n"
            "  --script FILE           timed key presses and device events, one a line:\n"
            "                            FRAME key NAME down|up    e.g. 120 key Return down\n"
            "                            FRAME event TYPE [VALUE...] e.g. 300 event 5 1\n"
@@ -68,6 +70,11 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
             if (!number(out.frames, 1)) return false;
         } else if (arg == "--ms-per-frame") {
             if (!number(out.msPerFrame, 1)) return false;
+            // Beyond a second a frame the virtual clock would skip whole seconds of play at a time.
+            if (out.msPerFrame > kMaxMsPerFrame) {
+                error = "option --ms-per-frame takes 1 to " + std::to_string(kMaxMsPerFrame);
+                return false;
+            }
         } else if (arg == "--scale") {
             std::uint32_t s = 0;
             if (!number(s, 1)) return false;
@@ -95,6 +102,15 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
             out.screenshots.push_back(shot);
         } else {
             error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    // Checked once all options are read: --frames may come after the screenshots. A frame at or
+    // past the end never runs, so its picture could never be written.
+    for (const Screenshot& shot : out.screenshots) {
+        if (out.frames > 0 && shot.frame >= out.frames) {
+            error = "screenshot frame " + std::to_string(shot.frame) + " is never run with --frames " +
+                    std::to_string(out.frames) + " (frames 0 to " + std::to_string(out.frames - 1) + ")";
             return false;
         }
     }

@@ -25,7 +25,8 @@ struct ProgramOptions {
 };
 
 // Parses argv[1..argc). Returns false with a one-line message in error for an unknown option,
-// a missing or malformed value.
+// a missing, malformed or out-of-range value (--ms-per-frame takes 1 to 1000), or a screenshot
+// of a frame the run never reaches (at or past --frames).
 bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error);
 
 // The --help text.

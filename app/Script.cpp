@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 #include "platform/KeyNames.h"
 
@@ -74,14 +76,36 @@ bool parseScript(const std::string& text, std::vector<ScriptAction>& out, std::s
 }
 
 bool loadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error) {
+    // Checked before reading: /dev/zero or a pipe would never end, and a folder opens as an
+    // empty stream that would pass as an empty script.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        error = "cannot read script '" + path + "'";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        error = "script '" + path + "' is not a file";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read script '" + path + "'";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!parseScript(text.str(), out, error)) {
+    // Read with the limit in hand rather than trusting the size seen above: the file may grow.
+    std::string text(static_cast<std::size_t>(kMaxScriptBytes) + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        error = "cannot read script '" + path + "'";
+        return false;
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = "script '" + path + "' is larger than 1 MiB";
+        return false;
+    }
+    if (!parseScript(text, out, error)) {
         error = path + ": " + error;
         return false;
     }

@@ -24,6 +24,9 @@ struct ScriptAction {
 // Actions come out ordered by frame, lines of one frame in file order.
 bool parseScript(const std::string& text, std::vector<ScriptAction>& out, std::string& error);
 
-// Reads and parses a file. Returns false with a one-line message when it cannot be read or
-// a line is bad.
+// Scripts are typed by hand: a larger file is a mistake, not a script.
+inline constexpr std::uintmax_t kMaxScriptBytes = 1024 * 1024;
+
+// Reads and parses a file. Returns false with a one-line message when it is not a regular file
+// (a folder, a device, a pipe), is larger than kMaxScriptBytes, cannot be read, or a line is bad.
 bool loadScript(const std::string& path, std::vector<ScriptAction>& out, std::string& error);

@@ -13,6 +13,7 @@
 #include "platform/Display.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineMain.h"
+#include "platform/FileStream.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
 
@@ -44,6 +45,16 @@ void beforeFrame(std::uint32_t frame, void* context) {
     }
 }
 
+// Names why the game gave up in its init: the only reason it does is a start-up picture it
+// could not load, and the first one missing is the one to put in.
+std::string startUpFailure(const std::string& dataDir) {
+    for (const char* name : kStartUpPictures)
+        if (FileStream::sizeOf(name) < 0) return "the data folder " + dataDir + " has no " + name;
+    std::string names;
+    for (const char* name : kStartUpPictures) names += std::string(names.empty() ? "" : " or ") + name;
+    return "the data folder " + dataDir + " has a " + names + " that cannot be loaded";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -58,11 +69,27 @@ int main(int argc, char** argv) {
     const std::string dataDir = options.dataDir.empty() ? RALLUX_DEFAULT_DATA_DIR : options.dataDir;
     std::error_code ec;
     if (!std::filesystem::is_directory(dataDir, ec))
-        return usageError("data folder '" + dataDir + "' not found" +
+        return usageError("data folder '" + dataDir + "' " +
+                          (std::filesystem::exists(dataDir, ec) ? "is not a folder" : "not found") +
                           (options.dataDir.empty() ? "; build the sample data first" : ""));
 
     Run run;
     if (!options.scriptFile.empty() && !loadScript(options.scriptFile, run.script, error)) return usageError(error);
+
+    // The picture comes before anything is written: a run that cannot show itself leaves no trace.
+    DisplayOptions display;
+    display.headless = options.headless;
+    display.scale = options.scale;
+    display.fullscreen = options.fullscreen;
+    if (!Display::open(display)) {
+        if (Display::lastOpenFailure() == Display::OpenFailure::NoDisplay) {
+            std::fputs("rallux: no display found; use --headless\n", stderr);
+            return kUsageError;
+        }
+        std::fprintf(stderr, "rallux: the picture cannot be opened: %s\n", Display::lastOpenError());
+        return 1;
+    }
+    for (const Screenshot& shot : options.screenshots) Display::addScreenshot(shot.frame, shot.file.c_str());
 
     // A save folder that cannot be made is no reason to stop: the game reports its unusable
     // save storage itself and plays on.
@@ -72,19 +99,13 @@ int main(int argc, char** argv) {
     FileSystem::setDataFolder(dataDir);
     FileSystem::setSaveFolder(saveDir);
     Platform::reset();
-    options.headless ? AudioOutput::useNull() : AudioOutput::useDevice();
-    if (options.headless)
+    if (options.headless) {
+        AudioOutput::useNull();
         EngineCore::setClockMode(EngineCore::ClockMode::Virtual, options.msPerFrame);
-    else
+    } else {
+        if (!AudioOutput::useDevice()) std::fputs("rallux: sound is off: no audio device\n", stderr);
         EngineCore::setClockMode(EngineCore::ClockMode::Real, 0);
-
-    DisplayOptions display;
-    display.headless = options.headless;
-    display.scale = options.scale;
-    display.fullscreen = options.fullscreen;
-    // Without a picture the game's start-up reports the missing GL device itself.
-    if (!Display::open(display)) std::fprintf(stderr, "rallux: no OpenGL ES 1.1 display could be opened\n");
-    for (const Screenshot& shot : options.screenshots) Display::addScreenshot(shot.frame, shot.file.c_str());
+    }
 
     EngineRun engineRun;
     engineRun.fillPrefs = fillAppPrefs;
@@ -93,6 +114,8 @@ int main(int argc, char** argv) {
     engineRun.beforeFrame = beforeFrame;
     engineRun.context = &run;
     const EngineResult result = runEngine(engineRun);
+    // Asked while the data is still mounted: the pictures may live in an archive.
+    if (result.quitInInit) std::fprintf(stderr, "rallux: %s\n", startUpFailure(dataDir).c_str());
 
     if (options.stats) {
         std::printf("frames: %u\n", result.frames);

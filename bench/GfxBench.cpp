@@ -1,6 +1,6 @@
 // The graphics platform drawing headless: one test scene (triangles of every primitive, a
 // textured quad, a sprite and a text line), written once as a PNG screenshot
-// (--scene=FILE.png, default gfx_scene.png), then timed per frame.
+// (--scene=FILE.png, default gfx_scene.png in the benchmark's build folder), then timed per frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -113,7 +113,9 @@ BENCHMARK(BM_ReadFramebuffer);
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string png = "gfx_scene.png";
+    // The picture is output of the build: by default it goes beside the benchmark, never into
+    // the folder it happens to be run from.
+    std::string png = std::string(RALLUX_BENCH_OUTPUT_DIR) + "/gfx_scene.png";
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--scene=", 8) == 0) png = argv[i] + 8;
     DisplayOptions options;

@@ -1,6 +1,7 @@
 #include "platform/AudioOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <new>
 
@@ -12,6 +13,9 @@
 namespace {
 
 constexpr std::uint32_t kCaptureLimitSeconds = 60;
+// The format of the device probe: one every sound card and audio server takes.
+constexpr std::int32_t kProbeRate = 44100;
+constexpr std::int32_t kProbeChannels = 2;
 // A clock step this large is a clock set backwards (tests do): start counting again.
 constexpr std::uint32_t kBackwardsStepMs = 0x80000000u;
 
@@ -115,6 +119,24 @@ private:
     bool m_paused = false;
 };
 
+// ALSA writes its complaints (eight lines when the machine has no sound card) straight to the
+// terminal from inside SDL's device search. Its error handler is taken over with one that says
+// nothing; SDL still reports the failure, and the program says it once in its own words.
+// libasound is looked up at run time, as SDL does: a machine without it has nothing to quieten.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void quietenAlsa() {
+    static bool s_done = false;
+    if (s_done) return;
+    s_done = true;
+    // Kept loaded for the process, so that SDL's own load of it finds the handler in place.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (alsa == nullptr) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(quietAlsa);
+}
+
 AudioSink* openDevice(std::int32_t rate, std::int32_t channels, std::uint32_t aheadMs) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     SDL_AudioSpec want{};
@@ -150,7 +172,16 @@ AudioSink* AudioSink::open(Stream stream, std::int32_t rate, std::int32_t channe
 namespace AudioOutput {
 
 void useNull() { s_useDevice = false; }
-void useDevice() { s_useDevice = true; }
+
+bool useDevice() {
+    quietenAlsa();
+    // One device opened and closed again: the outputs open their own as they are needed.
+    AudioSink* probe = openDevice(kProbeRate, kProbeChannels, 0);
+    s_useDevice = probe != nullptr;
+    delete probe;
+    return s_useDevice;
+}
+
 bool usesDevice() { return s_useDevice; }
 
 void endFrame() {

@@ -16,9 +16,11 @@ namespace AudioOutput {
 // The choice applies to outputs opened afterwards (AudioMixer::setFormat, the first play, the
 // decoder's first data); the program makes it before the engine starts.
 void useNull();
-// A device that cannot be opened (no sound card, no audio server) falls back to the null
-// output without failing: the game then runs silent.
-void useDevice();
+// Opens the default device once to see that there is one. Returns false, and keeps the null
+// output, when none can be opened (no sound card, no audio server): the game then runs silent,
+// and telling the user is the caller's. A device that fails later falls back to the null output
+// in the same way. The sound libraries' own messages are kept off the terminal.
+bool useDevice();
 bool usesDevice();
 
 // Called by the engine at the end of every frame: tops up the device queues and, for the null

@@ -1,22 +1,26 @@
 #include "platform/Display.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Device3D.h"
+#include "platform/DisplayPacing.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineSetup.h"
 #include "platform/GlDevice3D.h"
 #include "platform/ImageLoader.h"
 #include "platform/KeyNames.h"
+#include "platform/SystemOverlays.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 namespace {
 
@@ -62,10 +66,15 @@ std::vector<ScreenshotRequest>& screenshots() {
 }
 std::uint32_t s_screenshotFailures = 0;
 
-void frameEndHook(std::uint32_t frame, void*) {
-    for (const ScreenshotRequest& r : screenshots())
-        if (r.frame == frame && !Display::saveScreenshot(r.path.c_str())) ++s_screenshotFailures;
-}
+// Why the last open failed; kept after close so that the caller can read it.
+Display::OpenFailure s_openFailure = Display::OpenFailure::None;
+std::string s_openError;
+
+// A 320 x 240 picture GL can draw into and read from.
+struct Picture {
+    GLuint framebuffer = 0;
+    GLuint colourTexture = 0;
+};
 
 struct DisplayState {
     bool open = false;
@@ -74,11 +83,22 @@ struct DisplayState {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     FboFunctions fbo;
-    GLuint framebuffer = 0;
-    GLuint colourTexture = 0;
-    GLuint depthBuffer = 0;
+    Picture game;              // where every drawing goes; it never holds an overlay
+    GLuint depthBuffer = 0;    // the game picture's
+    Picture shown;             // what the window shows: the game picture of the last present with the overlay over it
     GlDevice3D* device = nullptr;
     std::uint32_t presents = 0;
+    bool presentedThisFrame = false;   // the window was swapped in this engine frame
+    // The shown picture the window holds (RGBA rows as GL reads them), and whether the window
+    // needs it again all the same (new, exposed, resized).
+    std::vector<std::uint8_t> inWindow;
+    bool windowStale = true;
+    // What the shown picture was composed from: the device's draw count, and whether an overlay
+    // was drawn over it. Neither changed: the shown picture is still right.
+    bool composed = false;
+    std::uint32_t drawsAtCompose = 0;
+    bool overlayAtCompose = false;
+    DisplayPacing pacing;
     std::vector<SDL_GameController*> controllers;
 };
 
@@ -86,6 +106,36 @@ DisplayState& state() {
     static DisplayState s_state;
     return s_state;
 }
+
+std::uint64_t nowUs() {
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+bool failOpen(Display::OpenFailure failure, const std::string& why) {
+    s_openFailure = failure;
+    s_openError = why;
+    return false;
+}
+
+// SDL's own words for what went wrong, after ours.
+std::string withSdlError(const char* what) {
+    const char* sdl = SDL_GetError();
+    return sdl != nullptr && sdl[0] != 0 ? std::string(what) + ": " + sdl : std::string(what);
+}
+
+bool isSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != 0;
+}
+
+// SDL falls back to its offscreen driver when no desktop answers, and then a window run looks
+// hung: a window needs a real video driver.
+bool isWindowless(const char* driver) {
+    return driver == nullptr || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 
 bool probeOpen() { return Display::isOpen(); }
 
@@ -96,10 +146,11 @@ bool hasExtension(const char* name) {
     return list.find(std::string(" ") + name + " ") != std::string::npos;
 }
 
-bool makeFramebuffer(DisplayState& s) {
-    if (!hasExtension("GL_OES_framebuffer_object") || !s.fbo.loadAll()) return false;
-    glGenTextures(1, &s.colourTexture);
-    glBindTexture(GL_TEXTURE_2D, s.colourTexture);
+// A colour texture in a framebuffer of its own, cleared black (as a screen just switched on),
+// and left bound. depthBuffer: attached when not 0.
+bool makePicture(DisplayState& s, Picture& picture, GLuint depthBuffer) {
+    glGenTextures(1, &picture.colourTexture);
+    glBindTexture(GL_TEXTURE_2D, picture.colourTexture);
     // Nearest: the window shows the picture at whole multiples, pixel for pixel.
     glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -108,23 +159,107 @@ bool makeFramebuffer(DisplayState& s) {
     // RGB 565 as the handheld's screen.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, Display::kWidth, Display::kHeight, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
                  nullptr);
-    s.fbo.genRenderbuffers(1, &s.depthBuffer);
-    s.fbo.bindRenderbuffer(GL_RENDERBUFFER_OES, s.depthBuffer);
-    s.fbo.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, Display::kWidth, Display::kHeight);
-    s.fbo.genFramebuffers(1, &s.framebuffer);
-    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.framebuffer);
-    s.fbo.framebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, s.colourTexture, 0);
-    s.fbo.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, s.depthBuffer);
+    s.fbo.genFramebuffers(1, &picture.framebuffer);
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, picture.framebuffer);
+    s.fbo.framebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, picture.colourTexture, 0);
+    if (depthBuffer != 0)
+        s.fbo.framebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, depthBuffer);
     if (s.fbo.checkFramebufferStatus(GL_FRAMEBUFFER_OES) != GL_FRAMEBUFFER_COMPLETE_OES) return false;
-    // The picture starts black, as a screen that was just switched on.
     glViewport(0, 0, Display::kWidth, Display::kHeight);
     glClearColorx(0, 0, 0, 0x10000);
     glClearDepthx(0x10000);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | (depthBuffer != 0 ? GL_DEPTH_BUFFER_BIT : 0));
     return true;
 }
 
-// Shows the framebuffer in the window at the largest whole scale that fits, centred.
+void deletePicture(DisplayState& s, Picture& picture) {
+    if (picture.framebuffer != 0) s.fbo.deleteFramebuffers(1, &picture.framebuffer);
+    if (picture.colourTexture != 0) glDeleteTextures(1, &picture.colourTexture);
+    picture = Picture{};
+}
+
+// The game's picture with its depth buffer, and the picture the window shows; the game's is
+// left bound for drawing.
+bool makeFramebuffers(DisplayState& s) {
+    if (!hasExtension("GL_OES_framebuffer_object") || !s.fbo.loadAll()) return false;
+    s.fbo.genRenderbuffers(1, &s.depthBuffer);
+    s.fbo.bindRenderbuffer(GL_RENDERBUFFER_OES, s.depthBuffer);
+    s.fbo.renderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, Display::kWidth, Display::kHeight);
+    return makePicture(s, s.shown, 0) && makePicture(s, s.game, s.depthBuffer);
+}
+
+// Draws texture over the whole viewport, texel for pixel at the picture's own size. GL state
+// is changed behind the 3D device, which hands all of its state to GL at every draw.
+void drawWholeTexture(GLuint texture) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    static const GLfixed corners[8] = {-0x10000, -0x10000, 0x10000, -0x10000, 0x10000, 0x10000, -0x10000, 0x10000};
+    static const GLfixed coords[8] = {0, 0, 0x10000, 0, 0x10000, 0x10000, 0, 0x10000};
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(2, GL_FIXED, 0, corners);
+    glTexCoordPointer(2, GL_FIXED, 0, coords);
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+}
+
+// The shown picture becomes the game's picture with the shown overlay drawn over it. The game's
+// own picture is never drawn on, so an overlay is gone from the first present after it closed.
+void composeShown(DisplayState& s) {
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.shown.framebuffer);
+    glViewport(0, 0, Display::kWidth, Display::kHeight);
+    drawWholeTexture(s.game.colourTexture);
+    SystemOverlays::drawShown();
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.game.framebuffer);
+}
+
+bool readPicture(const Picture& picture, std::uint32_t* out) {
+    using Display::kWidth;
+    using Display::kHeight;
+    DisplayState& s = state();
+    if (!s.open || out == nullptr) return false;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4u);
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, picture.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    for (int y = 0; y < kHeight; ++y) {
+        const std::uint8_t* row = &rgba[static_cast<std::size_t>(kHeight - 1 - y) * kWidth * 4u];   // GL's rows go up
+        for (int x = 0; x < kWidth; ++x) {
+            const std::uint8_t* p = row + x * 4;
+            out[y * kWidth + x] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
+        }
+    }
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.game.framebuffer);   // drawing goes on into the game's
+    return true;
+}
+
+bool savePicture(const Picture& picture, const char* path) {
+    using Display::kWidth;
+    using Display::kHeight;
+    if (path == nullptr) return false;
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(kWidth) * kHeight);
+    if (!readPicture(picture, argb.data())) return false;
+    // The framebuffer has no alpha worth keeping: the picture is opaque.
+    for (std::uint32_t& p : argb) p |= 0xFF000000u;
+    // Written whole or not at all: a full disk never leaves half a picture.
+    return ImageLoader::savePngPixels(argb.data(), kWidth, kHeight, path);
+}
+
+// Shows the shown picture in the window at the largest whole scale that fits, centred.
 void presentToWindow(DisplayState& s) {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(s.window, &w, &h);
@@ -138,38 +273,59 @@ void presentToWindow(DisplayState& s) {
     glClearColorx(0, 0, 0, 0x10000);
     glClear(GL_COLOR_BUFFER_BIT);
     glViewport((w - pw) / 2, (h - ph) / 2, pw, ph);
-
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, s.colourTexture);
-    glTexEnvx(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    static const GLfixed corners[8] = {-0x10000, -0x10000, 0x10000, -0x10000, 0x10000, 0x10000, -0x10000, 0x10000};
-    static const GLfixed coords[8] = {0, 0, 0x10000, 0, 0x10000, 0x10000, 0, 0x10000};
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(2, GL_FIXED, 0, corners);
-    glTexCoordPointer(2, GL_FIXED, 0, coords);
-    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+    drawWholeTexture(s.shown.colourTexture);
     SDL_GL_SwapWindow(s.window);
-    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.framebuffer);
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.game.framebuffer);
+}
+
+// Whether the shown picture differs from what the window holds; takes it as held when it does.
+bool shownPictureChanged(DisplayState& s) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(Display::kWidth) * Display::kHeight * 4u);
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.shown.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, Display::kWidth, Display::kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.game.framebuffer);
+    if (rgba == s.inWindow) return false;
+    s.inWindow.swap(rgba);
+    return true;
 }
 
 void presentHook(void*) {
     DisplayState& s = state();
     if (!s.open) return;
     ++s.presents;
-    // Headless runs keep the picture in the framebuffer, where screenshots read it.
-    if (!s.options.headless) presentToWindow(s);
+    // The game asks for a present every frame, also when nothing moves: a picture nothing drew
+    // on since is not composed again, and one that comes out the same as the window's is not
+    // handed to the window again (scaling it into the window and passing it to the desktop
+    // costs far more than a look at 320 x 240 pixels). A still screen then costs next to nothing.
+    const bool overlay = SystemOverlays::shown() != SystemOverlays::Kind::None;
+    const bool recompose = !s.composed || s.device->drawsMade() != s.drawsAtCompose || overlay || s.overlayAtCompose;
+    if (recompose) {
+        // Headless runs compose too: screenshots read the shown picture.
+        composeShown(s);
+        s.composed = true;
+        s.drawsAtCompose = s.device->drawsMade();
+        s.overlayAtCompose = overlay;
+    }
+    if (s.options.headless) return;
+    const bool changed = recompose && shownPictureChanged(s);
+    if (!changed && !s.windowStale) return;
+    s.windowStale = false;
+    presentToWindow(s);
+    s.presentedThisFrame = true;
+}
+
+void frameEndHook(std::uint32_t frame, void*) {
+    DisplayState& s = state();
+    for (const ScreenshotRequest& r : screenshots())
+        if (r.frame == frame && !savePicture(s.shown, r.path.c_str())) ++s_screenshotFailures;
+    const bool presented = s.presentedThisFrame;
+    s.presentedThisFrame = false;
+    // Headless runs go as fast as they can; a window rests until its next frame is due.
+    if (!s.open || s.options.headless) return;
+    const std::uint64_t now = nowUs();
+    const std::uint64_t due = s.pacing.frameEnded(now, presented);
+    if (due > now) std::this_thread::sleep_for(std::chrono::microseconds(due - now));
 }
 
 // The device's keys on the keyboard, by the names of the one key table (platform/KeyNames.h)
@@ -219,22 +375,41 @@ namespace Display {
 
 bool open(const DisplayOptions& options) {
     close();
+    s_openFailure = OpenFailure::None;
+    s_openError.clear();
     // Until a display is open the GL device and the 2D layer cannot work.
     EngineSetup::setProbe(EngineSetup::Module::GlDevice, probeOpen);
     EngineSetup::setProbe(EngineSetup::Module::Graphics2D, probeOpen);
+
+    // A driver named by the user is theirs to choose; otherwise a window needs a desktop.
+    const bool driverChosen = isSet("SDL_VIDEODRIVER");
+    if (!options.headless && !driverChosen && !isSet("DISPLAY") && !isSet("WAYLAND_DISPLAY"))
+        return failOpen(OpenFailure::NoDisplay, "no display found");
 
     DisplayState& s = state();
     s.options = options;
     if (s.options.scale < 1) s.options.scale = 1;
     if (options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // With only an X display SDL would go on to try Wayland, whose library complains on the
+    // terminal when it finds no session. (Null forgets a headless open's choice.)
+    else if (!driverChosen)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, isSet("WAYLAND_DISPLAY") ? nullptr : "x11");
     // Mesa offers OpenGL ES 1.1 through EGL, not through GLX, which SDL's X11 driver would
     // otherwise pick: without this a desktop window gets no context at all.
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     const Uint32 subsystems = SDL_INIT_VIDEO | (options.headless ? 0u : SDL_INIT_GAMECONTROLLER);
-    if (SDL_InitSubSystem(subsystems) != 0) return false;
+    if (SDL_InitSubSystem(subsystems) != 0) {
+        // Without a driver of the user's, video fails only when no desktop answers.
+        if (!options.headless && !driverChosen) return failOpen(OpenFailure::NoDisplay, withSdlError("no display found"));
+        return failOpen(OpenFailure::Other, withSdlError("no video"));
+    }
+    if (!options.headless && !driverChosen && isWindowless(SDL_GetCurrentVideoDriver())) {
+        SDL_QuitSubSystem(subsystems);
+        return failOpen(OpenFailure::NoDisplay, "no display found");
+    }
     // Loaded once for the process, so that the driver outlives every window (see close).
     static const bool s_glLoaded = SDL_GL_LoadLibrary(nullptr) == 0;
-    if (!s_glLoaded) return false;
+    if (!s_glLoaded) return failOpen(OpenFailure::Other, withSdlError("no OpenGL ES library"));
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
@@ -250,19 +425,25 @@ bool open(const DisplayOptions& options) {
     if (s.fullscreen) windowFlags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     s.window = SDL_CreateWindow("Rallux", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWidth * s.options.scale,
                                 kHeight * s.options.scale, windowFlags);
-    if (s.window != nullptr) s.context = SDL_GL_CreateContext(s.window);
-    if (s.context == nullptr || SDL_GL_MakeCurrent(s.window, s.context) != 0 || !makeFramebuffer(s)) {
+    std::string failure;
+    if (s.window == nullptr)
+        failure = withSdlError("no window");
+    else if ((s.context = SDL_GL_CreateContext(s.window)) == nullptr || SDL_GL_MakeCurrent(s.window, s.context) != 0)
+        failure = withSdlError("no OpenGL ES 1.1 context");
+    else if (!makeFramebuffers(s))
+        failure = "no OpenGL ES framebuffer objects";
+    else if ((s.device = new (std::nothrow) GlDevice3D) == nullptr)
+        failure = "out of memory";
+    if (!failure.empty()) {
         s.open = true;   // so that close tears down what was made
         close();
-        return false;
+        return failOpen(OpenFailure::Other, failure);
     }
-    if (!options.headless) SDL_GL_SetSwapInterval(1);
-    s.device = new (std::nothrow) GlDevice3D;
-    if (s.device == nullptr) {
-        s.open = true;
-        close();
-        return false;
-    }
+    // Presents wait for the display where the driver can; the pacing finds out whether it does.
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetWindowDisplayMode(s.window, &mode) == 0 ? mode.refresh_rate : 0;
+    s.pacing = DisplayPacing(!options.headless && SDL_GL_SetSwapInterval(1) == 0,
+                             hz > 0 ? 1000000u / static_cast<std::uint32_t>(hz) : 0);
     Device3D::setCurrent(s.device);
     s.presents = 0;
     s.open = true;
@@ -281,9 +462,9 @@ void close() {
     s.device = nullptr;
     closeControllers(s);
     if (s.context != nullptr) {
-        if (s.framebuffer != 0) s.fbo.deleteFramebuffers(1, &s.framebuffer);
+        deletePicture(s, s.game);
+        deletePicture(s, s.shown);
         if (s.depthBuffer != 0) s.fbo.deleteRenderbuffers(1, &s.depthBuffer);
-        if (s.colourTexture != 0) glDeleteTextures(1, &s.colourTexture);
         SDL_GL_MakeCurrent(s.window, nullptr);
         SDL_GL_DeleteContext(s.context);
     }
@@ -331,6 +512,7 @@ void pumpEvents() {
                 if (e.type == SDL_KEYDOWN) {
                     s.fullscreen = !s.fullscreen;
                     SDL_SetWindowFullscreen(s.window, s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    s.windowStale = true;
                 }
                 break;
             }
@@ -346,6 +528,10 @@ void pumpEvents() {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) EngineCore::postEvent(1, 0, nullptr, 0);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) EngineCore::postEvent(2, 0, nullptr, 0);
+            // The desktop may have lost what the window showed: the next present shows it again.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                s.windowStale = true;
             break;
         case SDL_QUIT: EngineCore::postEvent(4, 0, nullptr, 0); break;
         default: break;
@@ -353,36 +539,12 @@ void pumpEvents() {
     }
 }
 
-bool readPixels(std::uint32_t* out) {
-    DisplayState& s = state();
-    if (!s.open || out == nullptr) return false;
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4u);
-    s.fbo.bindFramebuffer(GL_FRAMEBUFFER_OES, s.framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    for (int y = 0; y < kHeight; ++y) {
-        const std::uint8_t* row = &rgba[static_cast<std::size_t>(kHeight - 1 - y) * kWidth * 4u];   // GL's rows go up
-        for (int x = 0; x < kWidth; ++x) {
-            const std::uint8_t* p = row + x * 4;
-            out[y * kWidth + x] = std::uint32_t{p[3]} << 24 | std::uint32_t{p[0]} << 16 | std::uint32_t{p[1]} << 8 | p[2];
-        }
-    }
-    return true;
-}
+OpenFailure lastOpenFailure() { return s_openFailure; }
+const char* lastOpenError() { return s_openError.c_str(); }
 
-bool saveScreenshot(const char* path) {
-    if (path == nullptr) return false;
-    std::vector<std::uint32_t> argb(static_cast<std::size_t>(kWidth) * kHeight);
-    if (!readPixels(argb.data())) return false;
-    // The framebuffer has no alpha worth keeping: the picture is opaque.
-    for (std::uint32_t& p : argb) p |= 0xFF000000u;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), kWidth, kHeight, 32, kWidth * 4,
-                                                              SDL_PIXELFORMAT_ARGB8888);
-    if (surface == nullptr) return false;
-    const bool ok = ImageLoader::savePngPixels(argb.data(), kWidth, kHeight, path);
-    SDL_FreeSurface(surface);
-    return ok;
-}
+bool readPixels(std::uint32_t* out) { return readPicture(state().game, out); }
+bool readShownPixels(std::uint32_t* out) { return readPicture(state().shown, out); }
+bool saveScreenshot(const char* path) { return savePicture(state().game, path); }
 
 void addScreenshot(std::uint32_t frame, const char* path) {
     if (path != nullptr) screenshots().push_back(ScreenshotRequest{frame, path});

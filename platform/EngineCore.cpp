@@ -255,8 +255,9 @@ void EngineCore::runFrame() {
         entry.listener->render();
         presentsItself = presentsItself || entry.listener->presentsItself();
     }
-    // Over the game's picture, which goes on being drawn underneath.
-    SystemOverlays::drawFrame();
+    // The overlay is drawn by the present, over the game's picture, which goes on being drawn
+    // underneath.
+    SystemOverlays::updateFrame();
     if (e.presentRequested && !presentsItself && e.present != nullptr) e.present(e.presentContext);
     e.presentRequested = false;
     // The frame's sound is mixed after its game logic, so a play and the volume set right

@@ -71,8 +71,9 @@ public:
 
     // One engine frame: update the clock, deliver queued keys and events (keys for a shown
     // system overlay go to it instead of the listeners; see SystemOverlays.h), call the
-    // renderers, draw the shown overlay over them, present if requested. After a real-clock gap of more than 2 s (a suspended machine)
-    // focus lost and focus back (events 1 and 2) are delivered first.
+    // renderers, update the system overlay (which asks for a present while shown; the present
+    // draws it over the picture), present if requested. After a real-clock gap of more than 2 s
+    // (a suspended machine) focus lost and focus back (events 1 and 2) are delivered first.
     static void runFrame();
     static std::uint32_t framesRun();
 

@@ -46,6 +46,9 @@ EngineResult runEngine(const EngineRun& run) {
 
     AppBase* app = AppBase::instance();
     app->init();
+    // The application gives up in its init only when it cannot run at all.
+    result.quitInInit = EngineCore::quitRequested();
+    if (result.quitInInit) result.exitStatus = 1;
     std::uint32_t frame = 0;
     while (!EngineCore::quitRequested() && (run.frameLimit == 0 || frame < run.frameLimit)) {
         if (run.beforeFrame != nullptr) run.beforeFrame(frame, run.context);

@@ -19,10 +19,14 @@ struct EngineResult {
     int exitStatus = 0;              // 0 normal end, 1 start-up failed
     std::uint32_t frames = 0;
     std::uint64_t peakHeapBytes = 0;
+    // The application asked to quit from its init, before any frame: it could not start. The
+    // engine does not know why (a missing file, most often), so it prints nothing for it.
+    bool quitInInit = false;
 };
 
 // Runs the game: fills the preferences (zeroed first), applies the heap budget, makes the
 // test allocation, calls createApp; when that fails, prints "Init error: Application failed to
 // initialize." to stderr and returns status 1. Otherwise init, frames until quit or the frame
-// limit, deinit, and the application's deletion (it must have been made with heapNew).
+// limit, deinit, and the application's deletion (it must have been made with heapNew). A quit
+// requested by init runs no frame and returns status 1 with quitInInit set.
 EngineResult runEngine(const EngineRun& run);

@@ -79,6 +79,7 @@ void GlDevice3D::applyViewport() {
 }
 
 void GlDevice3D::onClear(std::uint32_t colour, Fixed depth, std::uint32_t flags) {
+    ++m_drawsMade;
     applyViewport();
     const Viewport& v = viewport();
     glEnable(GL_SCISSOR_TEST);
@@ -138,6 +139,7 @@ void GlDevice3D::applyStates() {
 }
 
 void GlDevice3D::onDraw(std::int32_t primitive, std::int32_t first, std::int32_t count, std::int32_t, std::int32_t) {
+    ++m_drawsMade;
     const VertexBuffer& vb = *vertexBuffer();
     const IndexBuffer* ib = indexBuffer();
 

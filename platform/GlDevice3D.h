@@ -14,6 +14,10 @@ public:
     GlDevice3D() = default;
     ~GlDevice3D() override;
 
+    // Clears and draws handed to GL so far: the display composes a picture again only when the
+    // count moved (wraps after 2^32).
+    std::uint32_t drawsMade() const { return m_drawsMade; }
+
 protected:
     void onClear(std::uint32_t colour, Fixed depth, std::uint32_t flags) override;
     void onDraw(std::int32_t primitive, std::int32_t first, std::int32_t count, std::int32_t firstVertex,
@@ -26,4 +30,5 @@ private:
     void applyStates();
     std::vector<std::uint8_t> m_colourBytes;   // vertex colours as GL wants them (R, G, B, A)
     std::vector<std::uint32_t> m_textureNames; // live GL names, deleted with the device
+    std::uint32_t m_drawsMade = 0;
 };

@@ -28,6 +28,7 @@ struct State {
     LevelIndicator* opened = nullptr;      // the page that had open for the shown overlay
     std::uint32_t lastKeyMs = 0;           // for the level overlays' time-out
     bool cardOut = false;
+    bool presentedShown = false;           // the last frame asked for a present with an overlay shown
     std::vector<ControlCode> captured;     // keys whose press went to the overlays
     Font* font = nullptr;
     Sprite2D* box = nullptr;               // one white pixel, scaled into the default pages' rectangles
@@ -288,21 +289,30 @@ void noteEvent(std::int32_t type, const std::int32_t* data) {
     updateCard();
 }
 
-void drawFrame() {
+void updateFrame() {
     State& s = state();
     updateCard();
     if ((s.kind == Kind::Volume || s.kind == Kind::Backlight) && EngineCore::tickMs() - s.lastKeyMs >= kLevelTimeoutMs)
         closeShown(true);
+    // The frame after an overlay closed presents too, so that the window loses it even when
+    // the game asks for no present.
+    const bool wanted = s.kind != Kind::None || s.presentedShown;
+    s.presentedShown = s.kind != Kind::None;
+    if (!wanted) return;
+    if (Device3D* device = Device3D::current())
+        device->requestSwap(nullptr);
+    else
+        EngineCore::requestPresent();
+}
+
+void drawShown() {
+    State& s = state();
     if (s.kind == Kind::None) return;
     const std::int32_t drawn = s.kind == Kind::Quit ? (s.value & 1) : s.kind == Kind::Card ? 0 : s.value;
     if (LevelIndicator* page = currentPage())
         page->draw(drawn, 0);
     else
         drawDefaultPage(s.kind, drawn);
-    if (Device3D* device = Device3D::current())
-        device->requestSwap(nullptr);
-    else
-        EngineCore::requestPresent();
 }
 
 Kind shown() { return state().kind; }

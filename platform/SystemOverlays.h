@@ -38,8 +38,10 @@ class Font;
 //   game. The notice replaces any other overlay (which closes unconfirmed) and takes every key;
 //   system keys do nothing while it is shown. Its page is opened and closed with 0.
 //
-// Pages are drawn every frame after the renderers with draw(value, 0): our engine has the one
-// language 0. The frame is then presented (Device3D::requestSwap).
+// Pictures: while an overlay is shown every frame asks for a present (Device3D::requestSwap),
+// and so does the frame after it closed. The page is drawn with draw(value, 0) (our engine has
+// the one language 0) when the frame is presented, over the game's picture and not into it:
+// the display draws the game's framebuffer, then calls drawShown over it (platform/Display.h).
 namespace SystemOverlays {
 
 enum class Kind { None, Volume, Backlight, Quit, Card };
@@ -60,8 +62,11 @@ std::int32_t levelOfWaveVolume(std::uint32_t volume);
 // must not reach the game.
 bool takeKey(const KeyRecord& key, bool down);
 void noteEvent(std::int32_t type, const std::int32_t* data);
-// Draws the shown overlay over the frame and asks for a present; nothing when none is shown.
-void drawFrame();
+// Called after the frame's renderers: closes a level overlay whose time is up, follows the
+// card, and asks for a present while an overlay is shown and on the frame after it closed.
+void updateFrame();
+// Draws the shown overlay into the picture being presented; nothing when none is shown.
+void drawShown();
 
 Kind shown();
 // The shown overlay's level, or the quit choice; 0 otherwise.

@@ -129,9 +129,8 @@ void GameApp::deinit() {
 // Both icons or neither: a half-loaded pair is given back.
 bool GameApp::loadSpeakerIcons() {
     Sprite2D** slots[] = {&m_speakerOnIcon, &m_speakerOffIcon};
-    const char* names[] = {"speakeron.tga", "speakeroff.tga"};
     for (int i = 0; i < 2; ++i) {
-        Surface* surface = ImageLoader::loadSurface(names[i], 0);
+        Surface* surface = ImageLoader::loadSurface(kStartUpPictures[i], 0);
         Sprite2D* sprite = surface != nullptr ? Graphics2D::current()->createSprite(surface, kSpriteCreationFlags) : nullptr;
         if (sprite == nullptr) {
             heapDelete(surface);   // a failed sprite leaves the surface with us

@@ -10,6 +10,10 @@ class Screen;
 class Sprite2D;
 struct ScreenTable;
 
+// The pictures the game cannot start without, in the order init loads them: the speaker icons
+// (on, then off). When one is missing init asks to quit; the program names it.
+inline constexpr const char* kStartUpPictures[2] = {"speakeron.tga", "speakeroff.tga"};
+
 // The engine's preferences callback: one heap, the screen, the title and the identifiers.
 void fillAppPrefs(AppPrefs& prefs);
 // The engine's init callback: switches the engine's modules on, creates the one GameApp,

@@ -3,8 +3,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "app/Options.h"
 #include "app/Script.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -39,6 +42,9 @@ TEST(OptionsTest, BadOptionsGiveOneLineErrors) {
     const std::vector<std::vector<const char*>> bad = {
         {"--frobnicate"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "0"}, {"--frames", "-3"},
         {"--ms-per-frame", "1x"}, {"--scale", "99"}, {"--screenshot", "a.png"}, {"--screenshot", "5:"},
+        {"--ms-per-frame", "1001"},
+        {"--frames", "60", "--screenshot", "60:a.png"},   // frames 0 to 59 run
+        {"--screenshot", "99:a.png", "--frames", "10"},   // whichever comes first
     };
     for (const auto& args : bad) {
         ProgramOptions o;
@@ -47,6 +53,14 @@ TEST(OptionsTest, BadOptionsGiveOneLineErrors) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+TEST(OptionsTest, LimitsTakeTheirEdgeValues) {
+    ProgramOptions o;
+    std::string error;
+    EXPECT_TRUE(parse({"--ms-per-frame", "1000", "--frames", "60", "--screenshot", "59:a.png"}, o, error)) << error;
+    ProgramOptions endless;
+    EXPECT_TRUE(parse({"--screenshot", "100000:a.png"}, endless, error)) << "no --frames: the run may get there";
 }
 
 TEST(ScriptTest, ParsesKeysAndEventsInFrameOrder) {
@@ -94,6 +108,34 @@ TEST(ScriptTest, ErrorsNameTheLine) {
     std::string error;
     EXPECT_FALSE(loadScript("/nonexistent/script.txt", actions, error));
     EXPECT_EQ(error, "cannot read script '/nonexistent/script.txt'");
+}
+
+// What is not a script is refused before it is read: a device or a pipe would never end, and a
+// folder would read as an empty script.
+TEST(ScriptTest, OnlyRegularFilesUpToTheLimitAreRead) {
+    const TempFolder folder;
+    const std::string comment = "# " + std::string(kMaxScriptBytes - 3, 'x') + "\n";   // exactly the limit
+    ASSERT_TRUE(folder.write("limit.txt", comment));
+    ASSERT_TRUE(folder.write("over.txt", comment + "\n"));
+    const std::string fifo = folder.path() + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case { std::string path; std::string error; };
+    const Case cases[] = {
+        {folder.path(), "script '" + folder.path() + "' is not a file"},
+        {"/dev/zero", "script '/dev/zero' is not a file"},
+        {fifo, "script '" + fifo + "' is not a file"},
+        {folder.path() + "/over.txt", "script '" + folder.path() + "/over.txt' is larger than 1 MiB"},
+    };
+    for (const Case& c : cases) {
+        std::vector<ScriptAction> actions;
+        std::string error;
+        EXPECT_FALSE(loadScript(c.path, actions, error)) << c.path;
+        EXPECT_EQ(error, c.error);
+    }
+    std::vector<ScriptAction> actions;
+    std::string error;
+    EXPECT_TRUE(loadScript(folder.path() + "/limit.txt", actions, error)) << error;
+    EXPECT_TRUE(actions.empty());
 }
 
 }  // namespace

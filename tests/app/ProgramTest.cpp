@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <signal.h>
@@ -17,12 +19,18 @@ namespace {
 
 struct Result {
     int status = -1;
-    std::string output;   // stdout and stderr
+    std::string output;   // stdout and stderr, or stderr alone
 };
 
-// environment: assignments put before the command, e.g. "DISPLAY=:91".
-Result run(const std::string& args, const std::string& environment = "") {
-    const std::string command = environment + " " + std::string(RALLUX_BINARY) + " " + args + " 2>&1";
+enum class Output { Both, ErrorsOnly };
+
+// environment: assignments put before the command, e.g. "DISPLAY=:91", or "env -u DISPLAY".
+Result run(const std::string& args, const std::string& environment = "", Output what = Output::Both) {
+    // Under the sanitizer build the leak checker would add its list of suppressed library leaks
+    // to what the program printed.
+    const std::string command = environment + " LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " +
+                                std::string(RALLUX_BINARY) + " " + args +
+                                (what == Output::Both ? " 2>&1" : " 2>&1 >/dev/null");
     Result r;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return r;
@@ -41,8 +49,18 @@ protected:
         folder = m_data.root().path();
     }
     std::string saveArg() const { return "--save-dir " + (folder / "save").string(); }
+    // A run refused at start-up leaves nothing: no save folder content, no screenshot.
+    bool leftNothing() const {
+        std::error_code ec;
+        const bool noSave = !std::filesystem::exists(folder / "save") || std::filesystem::is_empty(folder / "save", ec);
+        return noSave && !std::filesystem::exists(folder / "shot.png");
+    }
+    std::string shotArg() const { return "--screenshot 0:" + (folder / "shot.png").string(); }
     std::filesystem::path folder;
 };
+
+// Exactly one line, the whole of it text.
+bool isOneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
 
 TEST_F(ProgramTest, HeadlessRunOnTheSampleDataPrintsItsFigures) {
     const Result r = run("--headless --frames 300 --stats " + saveArg());
@@ -62,6 +80,8 @@ TEST_F(ProgramTest, ScriptedCloseRequestEndsTheRun) {
 
 TEST_F(ProgramTest, UsageErrorsExitWithTwoAndOneLine) {
     std::ofstream(folder / "bad.txt") << "10 key Return down\n11 key Return sideways\n";
+    std::ofstream(folder / "huge.txt") << std::string(1024 * 1024, '#') << "\n";
+    std::filesystem::create_directories(folder / "scripts");
     struct Case { std::string args; std::string says; };
     const Case cases[] = {
         {"--bogus", "unknown option '--bogus'"},
@@ -69,12 +89,69 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndOneLine) {
         {"--data " + (folder / "missing").string(), "data folder"},
         {"--script " + (folder / "bad.txt").string(), "line 2: expected 'down' or 'up'"},
         {"--script " + (folder / "none.txt").string(), "cannot read script"},
+        {"--script " + (folder / "scripts").string(), "is not a file"},
+        {"--script /dev/zero", "script '/dev/zero' is not a file"},
+        {"--script " + (folder / "huge.txt").string(), "is larger than 1 MiB"},
+        {"--ms-per-frame 1001", "option --ms-per-frame takes 1 to 1000"},
+        {"--frames 60 --screenshot 60:" + (folder / "late.png").string(), "screenshot frame 60 is never run"},
     };
     for (const Case& c : cases) {
-        const Result r = run("--headless " + saveArg() + " " + c.args);
+        // A few frames at most, should a refused option be taken after all.
+        const Result r = run("--headless --frames 5 " + saveArg() + " " + shotArg() + " " + c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
-        EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << "one line: " << r.output;
+        EXPECT_TRUE(isOneLine(r.output)) << "one line: " << r.output;
+        EXPECT_TRUE(leftNothing()) << c.args;
+        EXPECT_FALSE(std::filesystem::exists(folder / "late.png"));
+    }
+}
+
+TEST_F(ProgramTest, ADataFolderWithoutWhatStartUpNeedsIsNamed) {
+    std::filesystem::create_directories(folder / "empty");
+    const std::string empty = (folder / "empty").string();
+    const Result r = run("--headless --frames 10 --data " + empty + " " + saveArg() + " " + shotArg());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "rallux: the data folder " + empty + " has no speakeron.tga\n");
+    EXPECT_TRUE(leftNothing());
+}
+
+TEST_F(ProgramTest, AWindowWithoutADisplayIsRefused) {
+    for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:987"}) {
+        const Result r = run("--frames 10 " + saveArg() + " " + shotArg(), environment);
+        EXPECT_EQ(r.status, 2) << environment;
+        EXPECT_EQ(r.output, "rallux: no display found; use --headless\n") << environment;
+        EXPECT_TRUE(leftNothing()) << environment;
+    }
+}
+
+// The dialogs and bars of the system keys are drawn over the game's picture when it is shown,
+// never into it: every frame after one closed is the picture the same run shows without it.
+TEST_F(ProgramTest, ClosedOverlaysLeaveNothingInTheScreenshots) {
+    struct Shot { int frame; bool overlayOpen; };
+    const Shot shots[] = {{5, true}, {7, false}, {11, true}, {13, false}, {14, true}, {16, false}, {55, false}};
+    const auto runWith = [&](const std::string& name, const std::string& script) {
+        std::ofstream(folder / (name + ".txt")) << script;
+        std::string args = "--headless --frames 60 --script " + (folder / (name + ".txt")).string() + " " + saveArg();
+        for (const Shot& s : shots)
+            args += " --screenshot " + std::to_string(s.frame) + ":" + (folder / (name + std::to_string(s.frame) + ".png")).string();
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 0) << r.output;
+    };
+    runWith("plain", "# the game alone\n");
+    runWith("overlays",
+            "5 key F4 down\n5 key F4 up\n6 key Escape down\n6 key Escape up\n"    // the quit dialog, cancelled
+            "10 key F2 down\n10 key F2 up\n12 key F2 down\n12 key F2 up\n"        // the volume bar
+            "14 key F3 down\n14 key F3 up\n15 key Escape down\n15 key Escape up\n"); // the backlight bar
+    const auto bytes = [&](const std::string& name, int frame) {
+        std::ifstream in(folder / (name + std::to_string(frame) + ".png"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (const Shot& s : shots) {
+        ASSERT_FALSE(bytes("overlays", s.frame).empty()) << s.frame;
+        if (s.overlayOpen)
+            EXPECT_NE(bytes("overlays", s.frame), bytes("plain", s.frame)) << "frame " << s.frame << " shows the overlay";
+        else
+            EXPECT_EQ(bytes("overlays", s.frame), bytes("plain", s.frame)) << "frame " << s.frame << " is the game's alone";
     }
 }
 
@@ -117,6 +194,17 @@ TEST_F(ProgramTest, OpensAWindowOnADesktop) {
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("frames: 30\n"), std::string::npos) << r.output;
     EXPECT_TRUE(std::filesystem::exists(shot)) << r.output;
+    // Whatever sound the machine has, the sound libraries say nothing of their own.
+    EXPECT_EQ(r.output.find("ALSA"), std::string::npos) << r.output;
+}
+
+TEST_F(ProgramTest, AWindowWithoutSoundSaysSoOnce) {
+    VirtualDesktop desktop;
+    if (desktop.display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
+    const Result r = run("--frames 30 " + saveArg(), "DISPLAY=" + desktop.display() + " SDL_AUDIODRIVER=no-such-driver",
+                         Output::ErrorsOnly);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "rallux: sound is off: no audio device\n");
 }
 
 TEST_F(ProgramTest, HelpListsTheOptions) {

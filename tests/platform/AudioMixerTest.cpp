@@ -301,7 +301,7 @@ using AudioDeviceOutputTest = EngineTest;
 
 TEST_F(AudioDeviceOutputTest, TheSdlOutputOpensThroughTheDummyDriverAndTakesAudio) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AudioOutput::useDevice();
+    ASSERT_TRUE(AudioOutput::useDevice());
     m_data.write("s.wav", wavBytes16(std::vector<std::int16_t>(2205, 500), 1, 22050));
     AudioSample* s = AudioSample::loadWav("s.wav");
     ASSERT_NE(s, nullptr);
@@ -314,6 +314,13 @@ TEST_F(AudioDeviceOutputTest, TheSdlOutputOpensThroughTheDummyDriverAndTakesAudi
     AudioMixer::stopAll();
     EXPECT_FALSE(AudioMixer::isPlaying(h));
     delete s;
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(AudioDeviceOutputTest, NoDeviceIsSaidAndSoundGoesToTheNullOutput) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    EXPECT_FALSE(AudioOutput::useDevice());
+    EXPECT_FALSE(AudioOutput::usesDevice());
     unsetenv("SDL_AUDIODRIVER");
 }
 

@@ -4,11 +4,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/Device3D.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineSetup.h"
+#include "platform/SystemOverlays.h"
 #include "testing/HeadlessDisplayTest.h"
 
 namespace {
@@ -75,6 +80,128 @@ TEST_F(DisplayTest, ScreenshotOfAFrameIsWrittenAtTheFramebufferSize) {
     EXPECT_EQ((header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23]), 240);
     EXPECT_EQ(Display::screenshotFailures(), 0u);
     std::filesystem::remove(file);
+}
+
+// A picture drawn once, in bands the overlays' panels and bars cross; then it asks for a present
+// every frame, or never again.
+struct StillPicture final : FrameRenderer {
+    Device3D* device = nullptr;
+    bool presentsEveryFrame = true;
+    bool drawn = false;
+    void render() override {
+        if (!drawn) {
+            const std::uint32_t bands[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00, 0xFF00FFFF, 0xFFFF00FF};
+            for (int i = 0; i < 6; ++i) {
+                device->setViewport(0, i * 40, 320, 40, Fixed{}, kFixedOne);
+                device->clear(bands[i], kFixedOne, kClearColour | kClearDepth);
+            }
+            device->setViewport(0, 0, 320, 240, Fixed{}, kFixedOne);
+            drawn = true;
+        } else if (!presentsEveryFrame) {
+            return;
+        }
+        device->requestSwap(nullptr);
+    }
+};
+
+std::vector<std::uint32_t> shownPicture() {
+    std::vector<std::uint32_t> pixels(320 * 240);
+    EXPECT_TRUE(Display::readShownPixels(pixels.data()));
+    return pixels;
+}
+std::vector<std::uint32_t> gamePicture() {
+    std::vector<std::uint32_t> pixels(320 * 240);
+    EXPECT_TRUE(Display::readPixels(pixels.data()));
+    return pixels;
+}
+
+// Opens and closes each overlay over the still picture; every frame after a close shows the
+// picture pixel for pixel, and the game's own picture never holds an overlay.
+void openAndCloseEachOverlay(Device3D* device, bool presentsEveryFrame) {
+    StillPicture game;
+    game.device = device;
+    game.presentsEveryFrame = presentsEveryFrame;
+    EngineCore::addRenderer(&game, 0);
+    EngineCore::enableSystemKeys(1);
+    EngineCore::enableCardNotice(1);
+    EngineCore::runFrame();
+    const std::vector<std::uint32_t> picture = shownPicture();
+    ASSERT_EQ(picture, gamePicture());
+    ASSERT_NE(picture[0], picture[239 * 320]) << "the bands are drawn";
+
+    const auto press = [](ControlCode code) {
+        EngineCore::postKey(KeyRecord{0, code}, true);
+        EngineCore::postKey(KeyRecord{0, code}, false);
+    };
+    const std::int32_t cardOut[] = {1}, cardIn[] = {0};
+    struct Case {
+        const char* what;
+        SystemOverlays::Kind kind;
+        std::function<void()> open, close;
+    };
+    const Case cases[] = {
+        {"volume", SystemOverlays::Kind::Volume, [&] { press(kControlVolume); }, [&] { press(kControlVolume); }},
+        {"backlight", SystemOverlays::Kind::Backlight, [&] { press(kControlBacklight); }, [&] { press(kControlEscape); }},
+        {"quit", SystemOverlays::Kind::Quit, [&] { press(kControlHome); }, [&] { press(kControlEscape); }},
+        {"card", SystemOverlays::Kind::Card, [&] { EngineCore::postEvent(5, 0, cardOut, 1); },
+         [&] { EngineCore::postEvent(5, 0, cardIn, 1); }},
+    };
+    for (const Case& c : cases) {
+        c.open();
+        EngineCore::runFrame();
+        ASSERT_EQ(SystemOverlays::shown(), c.kind) << c.what;
+        EXPECT_NE(shownPicture(), picture) << c.what << ": the window shows the overlay";
+        EXPECT_EQ(gamePicture(), picture) << c.what << ": the game's picture never holds it";
+        c.close();
+        for (int frame = 0; frame < 3; ++frame) {
+            EngineCore::runFrame();
+            EXPECT_EQ(SystemOverlays::shown(), SystemOverlays::Kind::None) << c.what;
+            EXPECT_EQ(shownPicture(), picture) << c.what << ", frame " << frame << " after the close";
+        }
+    }
+    EngineCore::removeRenderer(&game);
+}
+
+TEST_F(DisplayTest, AClosedOverlayLeavesThePictureAsItWas) {
+    openAndCloseEachOverlay(device, true);
+}
+
+TEST_F(DisplayTest, AClosedOverlayLeavesThePictureEvenWhenTheGamePresentsNoMore) {
+    openAndCloseEachOverlay(device, false);
+}
+
+// Screenshots are what the window shows: the overlay is in the picture of the frame it is open.
+TEST_F(DisplayTest, AScreenshotHoldsTheOverlayOfItsFrameOnly) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    const std::filesystem::path open = folder / "rallux_display_overlay_open.png";
+    const std::filesystem::path closed = folder / "rallux_display_overlay_closed.png";
+    StillPicture game;
+    game.device = device;
+    EngineCore::addRenderer(&game, 0);
+    EngineCore::enableSystemKeys(1);
+    Display::addScreenshot(1, open.c_str());
+    Display::addScreenshot(2, closed.c_str());
+    EngineCore::runFrame();
+    EngineCore::postKey(KeyRecord{0, kControlHome}, true);
+    EngineCore::runFrame();
+    EngineCore::postKey(KeyRecord{0, kControlEscape}, true);
+    EngineCore::runFrame();
+    EngineCore::removeRenderer(&game);
+    EXPECT_EQ(Display::screenshotFailures(), 0u);
+
+    // The game's framebuffer holds the still picture alone; the same pixels make the same file.
+    const std::filesystem::path still = folder / "rallux_display_overlay_still.png";
+    ASSERT_TRUE(Display::saveScreenshot(still.c_str()));
+    const auto bytes = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_FALSE(bytes(still).empty());
+    EXPECT_NE(bytes(open), bytes(still)) << "frame 1: the quit dialog is open";
+    EXPECT_EQ(bytes(closed), bytes(still)) << "frame 2: it closed";
+    std::filesystem::remove(still);
+    std::filesystem::remove(open);
+    std::filesystem::remove(closed);
 }
 
 TEST_F(DisplayTest, ProbesFollowTheDisplay) {

@@ -55,6 +55,7 @@ TEST_F(EngineMainTest, RunsInitFramesUntilQuitThenDeinitAndDeletes) {
     };
     const EngineResult r = runEngine(run);
     EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_FALSE(r.quitInInit);
     EXPECT_EQ(r.frames, 3u) << "quit ends the loop after the current frame";
     EXPECT_EQ(g_calls, (std::vector<std::string>{"init", "frame", "frame", "frame", "deinit", "deleted"}));
     EXPECT_EQ(AppBase::instance(), nullptr);
@@ -70,6 +71,24 @@ TEST_F(EngineMainTest, FailedStartUpReportsAndExitsWithOne) {
     EXPECT_EQ(r.exitStatus, 1);
     EXPECT_EQ(err, "Init error: Application failed to initialize.\n");
     EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(EngineMainTest, QuitFromInitIsAFailedStartThatRunsNoFrame) {
+    struct GivesUp final : AppBase {
+        void init() override { EngineCore::requestQuit(); }
+        void deinit() override { g_calls.push_back("deinit"); }
+    };
+    EngineRun run;
+    run.createApp = [] { return heapNew<GivesUp>() != nullptr; };
+    run.beforeFrame = [](std::uint32_t, void*) { g_calls.push_back("frame"); };
+    ::testing::internal::CaptureStderr();
+    const EngineResult r = runEngine(run);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the program names the cause, not the engine";
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_TRUE(r.quitInInit);
+    EXPECT_EQ(r.frames, 0u);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"deinit"})) << "still shut down and deleted";
+    EXPECT_EQ(AppBase::instance(), nullptr);
 }
 
 TEST_F(EngineMainTest, HeapBudgetComesFromThePreferences) {

@@ -73,7 +73,12 @@ protected:
         EngineCore::addInputListener(&game, 0);
         EngineCore::addRenderer(&game, 0);
         EngineCore::addEventListener(&game, 0);
+        presentAsTheDisplayDoes();
         g_log.clear();
+    }
+    // The display draws the shown overlay when it presents the frame.
+    static void presentAsTheDisplayDoes() {
+        EngineCore::setPresentHook([](void*) { SystemOverlays::drawShown(); }, nullptr);
     }
 
     static void key(ControlCode code, bool down) { EngineCore::postKey(KeyRecord{0, code}, down); }
@@ -141,10 +146,11 @@ TEST_F(SystemOverlaysTest, VolumeOverlayTakesTheKeysAndSetsTheWaveVolume) {
     press({kControlVolume});
     EXPECT_EQ(frame(), (Log{"vol close 1 0", "game render"})) << "its own key closes it; the release is kept";
     EXPECT_EQ(SystemOverlays::shown(), Kind::None);
-    EXPECT_EQ(device.count(RecordingDevice3D::Kind::Swap), 0);
+    EXPECT_EQ(device.count(RecordingDevice3D::Kind::Swap), 1) << "the picture without it is presented";
 
     press({kControlRight});
     EXPECT_EQ(frame(), (Log{"game down right", "game up right", "game render"})) << "keys reach the game again";
+    EXPECT_EQ(device.count(RecordingDevice3D::Kind::Swap), 0) << "then presents are the game's again";
 }
 
 TEST_F(SystemOverlaysTest, SystemKeysAreTheGamesWhileDisabled) {
@@ -222,6 +228,7 @@ TEST_F(SystemOverlaysTest, QuitConfirmationRequestsQuitOnlyForYes) {
     };
     for (const Case& c : cases) {
         EngineCore::reset();
+        presentAsTheDisplayDoes();
         TestPage page("quit");
         EngineCore::setQuitPage(&page);
         EngineCore::enableSystemKeys(1);

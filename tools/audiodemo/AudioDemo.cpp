@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -37,6 +39,8 @@ bool writeFile(const std::string& path, const std::string& bytes) {
 }
 
 bool writeDemoFiles(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);   // a missing folder is made
     std::vector<unsigned char> mp3;
     if (!encodeMp3(tone(kDemoMp3Ms, 330.0), 1, kRate, 64, mp3)) return false;
     return writeFile(folder + "/demo.wav", wavBytes16(tone(kDemoWavMs, 660.0), 1, kRate)) &&
@@ -50,7 +54,8 @@ bool runAudioDemo(const std::string& folder, bool useDevice, AudioDemoReport& re
     if (!writeDemoFiles(folder)) return false;
     FileSystem::setDataFolder(folder);
     EngineCore::reset();
-    useDevice ? AudioOutput::useDevice() : AudioOutput::useNull();
+    // Without a device the demo plays to the null output all the same.
+    if (!useDevice || !AudioOutput::useDevice()) AudioOutput::useNull();
     AudioOutput::setCapture(!useDevice);
     AudioMixer::reset();
     Platform::setWaveVolume(0xFFFF);

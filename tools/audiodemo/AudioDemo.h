@@ -16,9 +16,9 @@ struct AudioDemoReport {
 inline constexpr std::uint32_t kDemoWavMs = 300;
 inline constexpr std::uint32_t kDemoMp3Ms = 1000;
 
-// Writes "demo.wav" (a 300 ms tone) and "demo.mp3" (a 1 s tone) into folder, makes it the
-// data folder, and plays the WAV through a SoundBank and the MP3 through an Mp3Player, with
-// the engine's frame loop driving both until they have ended. Headless the outputs are null
+// Writes "demo.wav" (a 300 ms tone) and "demo.mp3" (a 1 s tone) into folder (made when
+// missing), makes it the data folder, and plays the WAV through a SoundBank and the MP3 through
+// an Mp3Player, with the engine's frame loop driving both until they have ended. Headless the outputs are null
 // and the clock virtual (20 ms a frame); with useDevice the sound card and real time.
 // Returns false when either fails to start or is still playing after 10 s.
 bool runAudioDemo(const std::string& folder, bool useDevice, AudioDemoReport& report);

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "framework/core/RenderStateCache.h"
 #include "framework/scene3d/Animation3D.h"
@@ -83,6 +85,9 @@ NxaData demoAnimation() {
 bool runSceneDemo(const std::string& folder, std::int32_t frameCount, const std::vector<std::int32_t>& shotFrames,
                   SceneDemoReport& report) {
     report = {};
+    // A folder that is not there yet is made, as any program that writes its output makes it.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
     if (!writeFile(folder + "/demo.nxf", nxfBytes(demoScene())) ||
         !writeFile(folder + "/demo.nxa", nxaBytes(demoAnimation())) ||
         !writeChecker(folder + "/crate.tga", 0xFFC06020u, 0xFFF0D080u, 4) ||

@@ -11,7 +11,7 @@ struct SceneDemoReport {
     std::vector<std::string> screenshots;   // the files written, in frame order
 };
 
-// Writes a small scene into folder and makes it the data folder: "demo.nxf" (a textured box
+// Writes a small scene into folder (made when missing) and makes it the data folder: "demo.nxf" (a textured box
 // standing on a textured floor, a camera node looking down at them from above and behind) with
 // "crate.tga" and "floor.tga", and "demo.nxa" (the box sliding along x and back over 40 frames).
 // Then it opens the display headless, plays the animation for frameCount frames, and writes

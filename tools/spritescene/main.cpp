@@ -1,7 +1,9 @@
 // Writes a sprite scene with two animated layers (a bar sliding along the top, a ball bouncing
 // and fading below it, its sprite frame flipping half way), loads it, and draws frames 0, 10,
-// 20 and 29 on the headless display, saving each as scene_NN.png in the output folder. Each
-// picture is checked where the scene puts the layers; the exit code is 1 when one is not there.
+// 20 and 29 on the headless display, saving each as scene_NN.png in the output folder (the
+// current folder when none is given; made when missing). Each picture is checked where the
+// scene puts the layers; the exit code is 1 when one is not there, 2 when something could not
+// be made or written, or the command line is wrong.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -96,12 +98,35 @@ bool layerShows(const std::vector<std::uint32_t>& pixels, SpriteLayer& layer, st
     return true;
 }
 
+constexpr const char* kUsage =
+    "usage: rallux-spritescene [FOLDER]\n"
+    "  draws four frames of a 2D sprite scene headless and writes them to FOLDER as\n"
+    "  scene_00.png, scene_10.png, scene_20.png and scene_29.png (default: the current folder)\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string out = argc > 1 ? argv[1] : ".";
+    std::string out;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        // An option it does not know is a mistake, never the name of a folder to write into.
+        if (arg[0] == '-' || !out.empty()) {
+            std::fprintf(stderr, "rallux-spritescene: unexpected '%s' (see --help)\n", arg.c_str());
+            return 2;
+        }
+        out = arg;
+    }
+    if (out.empty()) out = ".";
     std::error_code ec;
     std::filesystem::create_directories(out, ec);
+    if (!std::filesystem::is_directory(out, ec)) {
+        std::fprintf(stderr, "rallux-spritescene: cannot make the folder '%s'\n", out.c_str());
+        return 2;
+    }
     TempFolder data;
     if (data.path().empty() || !writeImages(data)) return 2;
     const SpriteListWriter list = SpriteListWriter()

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "testing/EngineTest.h"
+#include "testing/TempFolder.h"
 
 namespace {
 
@@ -22,6 +25,14 @@ TEST_F(AudioDemoTest, AWavAndAnMp3PlayHeadlessToTheirEnd) {
     EXPECT_LE(report.mp3Ms, kDemoMp3Ms + 120);
     EXPECT_GE(report.mixerSamplesHeard, kDemoWavMs * 22050 / 1000) << "the WAV went to the mixer's output";
     EXPECT_GE(report.musicSamplesHeard, 2 * kDemoMp3Ms * 22050 / 1000) << "the music went to its own, in stereo";
+}
+
+TEST_F(AudioDemoTest, AFolderNotThereYetIsMade) {
+    TempFolder folder;
+    const std::string sounds = folder.file("not/made/yet");
+    AudioDemoReport report;
+    EXPECT_TRUE(runAudioDemo(sounds, false, report));
+    EXPECT_TRUE(std::filesystem::exists(sounds + "/demo.mp3"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/ImageLoader.h"
@@ -56,6 +57,14 @@ TEST_F(SceneDemoTest, TheBoxIsDrawnWhereTheAnimationPutsIt) {
     EXPECT_LT(spots[1].x + 30, spots[2].x);
     EXPECT_NEAR(spots[3].x, spots[1].x, 2.0);
     EXPECT_NEAR(spots[1].x, 160.0, 10.0) << "centred under the camera";
+}
+
+TEST_F(SceneDemoTest, AFolderNotThereYetIsMade) {
+    TempFolder folder;
+    const std::string shots = folder.file("not/made/yet");
+    SceneDemoReport report;
+    EXPECT_TRUE(runSceneDemo(shots, 1, {0}, report));
+    EXPECT_TRUE(std::filesystem::exists(shots + "/demo_0.png"));
 }
 
 }  // namespace
