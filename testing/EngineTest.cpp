@@ -16,6 +16,7 @@
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
 #include "platform/EngineSetup.h"
+#include "platform/FileStream.h"
 #include "platform/FileSystem.h"
 #include "platform/Graphics2D.h"
 #include "platform/Platform.h"
@@ -46,6 +47,7 @@ void EngineTest::resetEngineState() {
     Platform::setDeviceControlTap(nullptr);
     Platform::closeAllHandles();
     Platform::reset();
+    WriteFaults::clear();
     EngineHeap::setBudget(SIZE_MAX);
     EngineHeap::resetPeak();
 }

@@ -20,6 +20,7 @@
 //                    overlays (shown overlay, captured keys, default font and picture) and
 //                    unmounts every archive
 //   FileSystem       data and save folders: set to the test's own, restored afterwards
+//   WriteFaults      the write-fault hook and its count of writes: WriteFaults::clear
 //   Platform         registry, named events, wave volume: Platform::reset, once the test's
 //                    save folder is set, so the registry is the empty one of that folder
 //   DeviceFiles      open devices and events (the MP3 decoder device among them) and the

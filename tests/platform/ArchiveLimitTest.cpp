@@ -6,16 +6,13 @@
 
 #include "platform/FileStream.h"
 #include "platform/FileSystem.h"
-#include "testing/ScopedDataFolder.h"
+#include "testing/EngineTest.h"
 #include "testing/ZipWriter.h"
 
 namespace {
 
-class ArchiveLimitTest : public ::testing::Test {
+class ArchiveLimitTest : public EngineTest {
 protected:
-    void SetUp() override { ASSERT_FALSE(data.path().empty()); }
-    void TearDown() override { FileSystem::unmountAll(); }
-
     // The number of bytes read from what open gives for name, or -1 when it opens nothing.
     static std::int64_t openedSize(const char* name) {
         FileStream* s = FileStream::open(name, "rb", kSourceArchive);
@@ -27,7 +24,6 @@ protected:
         FileStream::close(s);
         return size;
     }
-    ScopedDataFolder data;
 };
 
 TEST_F(ArchiveLimitTest, AMemberAboveSixteenMegabytesIsRefusedAndOneAtTheLimitReads) {
@@ -39,10 +35,10 @@ TEST_F(ArchiveLimitTest, AMemberAboveSixteenMegabytesIsRefusedAndOneAtTheLimitRe
     zip.addMember("at_limit.bin", atLimit);
     zip.addMember("bomb.bin", overLimit);
     zip.addMember("small.txt", "small");
-    ASSERT_TRUE(zip.write(data.file("data.cfl")));
+    ASSERT_TRUE(zip.write(m_data.file("data.cfl")));
     // The same sizes as loose files of a folder archive.
-    ASSERT_TRUE(data.write("folder/at_limit.bin", atLimit));
-    ASSERT_TRUE(data.write("folder/bomb.bin", overLimit));
+    ASSERT_TRUE(m_data.write("folder/at_limit.bin", atLimit));
+    ASSERT_TRUE(m_data.write("folder/bomb.bin", overLimit));
 
     for (const char* archive : {"data.cfl", "folder"}) {
         ASSERT_TRUE(FileSystem::mountArchive(archive)) << archive;
@@ -59,8 +55,8 @@ TEST_F(ArchiveLimitTest, AMemberAboveSixteenMegabytesIsRefusedAndOneAtTheLimitRe
 TEST_F(ArchiveLimitTest, AMemberLongerThanItsDeclaredSizeIsRefused) {
     ZipWriter zip;
     zip.addMember("member.bin", std::string(100000, 'z'));
-    ASSERT_TRUE(zip.write(data.file("liar.cfl")));
-    std::string bytes = data.read("liar.cfl");
+    ASSERT_TRUE(zip.write(m_data.file("liar.cfl")));
+    std::string bytes = m_data.read("liar.cfl");
     ASSERT_GT(bytes.size(), 100u);
     const auto setU32 = [&](std::size_t at, std::uint32_t v) {
         for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(v >> (8 * i));
@@ -69,7 +65,7 @@ TEST_F(ArchiveLimitTest, AMemberLongerThanItsDeclaredSizeIsRefused) {
     ASSERT_NE(central, std::string::npos);
     setU32(22, 1000);             // local header: uncompressed size
     setU32(central + 24, 1000);   // central directory: the same
-    ASSERT_TRUE(data.write("liar.cfl", bytes));
+    ASSERT_TRUE(m_data.write("liar.cfl", bytes));
     ASSERT_TRUE(FileSystem::mountArchive("liar.cfl")) << "the directories agree with each other";
     EXPECT_EQ(openedSize("member.bin"), -1);
 }

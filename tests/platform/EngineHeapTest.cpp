@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioMixer.h"
-#include "platform/AudioOutput.h"
 #include "platform/AudioSample.h"
 #include "platform/FileStream.h"
 #include "platform/FileSystem.h"
@@ -21,8 +19,8 @@
 #include "platform/ImageLoader.h"
 #include "platform/Sprite2D.h"
 #include "platform/Surface.h"
+#include "testing/EngineTest.h"
 #include "testing/ImageWriter.h"
-#include "testing/ScopedDataFolder.h"
 #include "testing/WavWriter.h"
 #include "testing/ZipWriter.h"
 
@@ -58,7 +56,10 @@ struct Derived : Base {
     std::uint8_t payload[200] = {};
 };
 
-TEST(EngineHeapHelperTest, ArraysAreCountedDestroyedInReverseAndRefusedWhenTooLarge) {
+// The budget and the peak are the whole process's.
+class EngineHeapHelperTest : public EngineTest {};
+
+TEST_F(EngineHeapHelperTest, ArraysAreCountedDestroyedInReverseAndRefusedWhenTooLarge) {
     const std::size_t before = EngineHeap::currentBytes();
     Tracked::s_live = 0;
     Tracked::s_destroyed.clear();
@@ -93,7 +94,7 @@ TEST(EngineHeapHelperTest, ArraysAreCountedDestroyedInReverseAndRefusedWhenTooLa
     EXPECT_EQ(EngineHeap::currentBytes(), before);
 }
 
-TEST(EngineHeapHelperTest, NewAndDeleteOfAHeapObjectMixWithHeapNewAndHeapDelete) {
+TEST_F(EngineHeapHelperTest, NewAndDeleteOfAHeapObjectMixWithHeapNewAndHeapDelete) {
     const std::size_t before = EngineHeap::currentBytes();
     struct Pairing { const char* name; bool viaNew; bool viaDelete; };
     const Pairing pairings[] = {
@@ -118,14 +119,14 @@ TEST(EngineHeapHelperTest, NewAndDeleteOfAHeapObjectMixWithHeapNewAndHeapDelete)
 }
 
 // Files of the tests: a picture and a sound, loose and inside an archive.
-class EngineHeapLoadTest : public ::testing::Test {
+class EngineHeapLoadTest : public EngineTest {
 protected:
     static constexpr int kSide = 64;
     static constexpr std::size_t kPixelBytes = kSide * kSide * 4;
     static constexpr std::size_t kFrames = 8000;
 
     void SetUp() override {
-        ASSERT_FALSE(m_data.path().empty());
+        EngineTest::SetUp();
         std::vector<std::uint32_t> pixels(kSide * kSide);
         for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u);
         const std::vector<std::uint8_t> tga = ImageWriter::tga(kSide, kSide, pixels.data(), true);
@@ -136,15 +137,8 @@ protected:
         ASSERT_TRUE(zip.write(m_data.file("pack.cfl")));
         ASSERT_TRUE(FileSystem::mountArchive("pack.cfl"));
         ASSERT_TRUE(m_data.write("tone.wav", wavBytes16(std::vector<std::int16_t>(kFrames, 1000), 1, 22050)));
-        AudioOutput::useNull();
-        AudioMixer::reset();
-    }
-    void TearDown() override {
-        AudioMixer::reset();
-        FileSystem::unmountAll();
     }
 
-    ScopedDataFolder m_data;
     std::size_t m_tgaBytes = 0;
 };
 

@@ -8,20 +8,18 @@
 #include <unistd.h>
 
 #include "platform/FileSystem.h"
-#include "testing/ScopedDataFolder.h"
+#include "testing/EngineTest.h"
 
 namespace {
 
-// The save folder beside a data folder, with a file planted outside both to catch a name that
-// escapes.
-class FileStreamReplaceTest : public ::testing::Test {
+// The fixture's save folder beside its data folder, with a file planted outside both to catch a
+// name that escapes.
+class FileStreamReplaceTest : public EngineTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_data.path().empty());
+        EngineTest::SetUp();
         ASSERT_TRUE(m_root.write("outside.txt", "secret"));
-        WriteFaults::clear();
     }
-    void TearDown() override { WriteFaults::clear(); }
 
     // Writes bytes to a save-folder file through a stream and closes it with closeChecked.
     static bool writeWhole(const char* name, const std::string& bytes) {
@@ -32,7 +30,6 @@ protected:
     }
     bool exists(const std::string& relative) const { return std::filesystem::exists(m_root.file(relative)); }
 
-    ScopedDataFolder m_data{ScopedDataFolder::Save::Beside};
     const TempFolder& m_root = m_data.root();
 };
 

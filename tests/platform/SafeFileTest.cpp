@@ -11,6 +11,7 @@
 #include "platform/FileStream.h"
 #include "platform/FileSystem.h"
 #include "platform/Platform.h"
+#include "testing/EngineTest.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -25,19 +26,14 @@ std::vector<std::string> filesIn(const std::string& folder) {
     return names;
 }
 
-// The hook is process-wide: it is set back whatever the test does.
-class SafeFileTest : public ::testing::Test {
+// The files are written into a folder of their own, where a leftover temporary shows.
+class SafeFileTest : public EngineTest {
 protected:
-    void SetUp() override { ASSERT_FALSE(folder.path().empty()); }
-    void TearDown() override {
-        WriteFaults::clear();
-        Platform::reset();
-        FileSystem::setSaveFolder(m_oldSave);
+    void SetUp() override {
+        EngineTest::SetUp();
+        ASSERT_FALSE(folder.path().empty());
     }
     TempFolder folder;
-
-private:
-    std::string m_oldSave = FileSystem::saveFolder();
 };
 
 TEST_F(SafeFileTest, AFailureAtAnyStepKeepsTheOldFileAndLeavesNoTemporary) {

@@ -20,6 +20,7 @@
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
 #include "platform/EngineSetup.h"
+#include "platform/FileStream.h"
 #include "platform/FileSystem.h"
 #include "platform/Graphics2D.h"
 #include "platform/Mp3Device.h"
@@ -120,6 +121,10 @@ struct Leftovers {
         EngineSetup::useDefaultModules();
         EngineHeap::release(EngineHeap::allocate(1 << 20));   // a peak above the current use
         EngineHeap::setBudget(EngineHeap::currentBytes());
+        // Last: with the faults on, the registry write above would have failed.
+        WriteFaults::set({.failingWrite = 1, .failFlush = true, .failSync = true, .failClose = true,
+                          .failReplace = true});
+        WriteFaults::countWrite();
     }
 };
 
@@ -157,6 +162,10 @@ void expectFresh(Leftovers& left) {
     EXPECT_FALSE(EngineSetup::isEnabled(EngineSetup::Module::DefaultModules));
     EXPECT_EQ(EngineHeap::budget(), SIZE_MAX);
     EXPECT_EQ(EngineHeap::peakBytes(), EngineHeap::currentBytes());
+    EXPECT_EQ(WriteFaults::writesCounted(), 0);
+    EXPECT_FALSE(WriteFaults::flushFails() || WriteFaults::syncFails() || WriteFaults::closeFails() ||
+                 WriteFaults::replaceFails());
+    EXPECT_FALSE(WriteFaults::countWrite()) << "no write is to fail";
 
     const Platform::Handle decoder =
         Platform::openDeviceFile("MAS1:", Platform::kAccessRead | Platform::kAccessWrite, Platform::kShareNone);

@@ -23,9 +23,9 @@
 #include "platform/Mp3Device.h"
 #include "platform/Platform.h"
 #include "platform/RandomState.h"
+#include "testing/EngineTest.h"
 #include "testing/Mp3Encoder.h"
 #include "testing/RecordingDeviceTap.h"
-#include "testing/ScopedDataFolder.h"
 #include "testing/WavWriter.h"
 
 namespace {
@@ -100,15 +100,11 @@ bool deviceIsFree() {
     return true;
 }
 
-class SoundManagerTest : public ::testing::Test {
+class SoundManagerTest : public EngineTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_data.path().empty());
-        EngineCore::reset();
+        EngineTest::SetUp();
         EngineCore::setTickMs(1000);
-        Platform::setWaveVolume(0xffff);
-        AudioOutput::useNull();
-        AudioMixer::reset();
         // As many mixer channels as a bank has voices, so a bank's pool is what runs out.
         ASSERT_TRUE(AudioMixer::setFormat(nullptr, AudioMixer::kMaxChannels, 0));
         RandomState::seed(m_random, 12345);
@@ -119,13 +115,7 @@ protected:
         ASSERT_TRUE(m_data.write("short.mp3", shortMusic()));
         ASSERT_TRUE(m_data.write("long.mp3", longMusic()));
     }
-    void TearDown() override {
-        m_sound.release();
-        AudioOutput::setCapture(false);
-        AudioMixer::reset();
-        Platform::closeAllHandles();
-        EngineCore::reset();
-    }
+    void TearDown() override { m_sound.release(); }
 
     void writeWav(const std::string& name, std::int32_t ms, std::int16_t value) {
         const std::vector<std::int16_t> frames(static_cast<std::size_t>(kRate * ms / 1000), value);
@@ -159,7 +149,6 @@ protected:
         return n;
     }
 
-    ScopedDataFolder m_data;
     RecordingDeviceTap m_tap;
     RandomState m_random;
     SoundManager m_sound;

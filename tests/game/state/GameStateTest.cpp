@@ -9,6 +9,7 @@
 #include "StateTestSupport.h"
 #include "framework/core/RenderPresets.h"
 #include "platform/Device3D.h"
+#include "platform/FileSystem.h"
 #include "testing/RecordingDevice3D.h"
 
 namespace {

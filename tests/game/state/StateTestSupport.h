@@ -10,28 +10,20 @@
 #include "game/state/GameState.h"
 #include "game/state/SaveFile.h"
 #include "platform/EngineCore.h"
-#include "platform/FileStream.h"
-#include "platform/FileSystem.h"
+#include "testing/EngineTest.h"
 #include "testing/GameConstantsWriter.h"
-#include "testing/ScopedDataFolder.h"
 
-// A data folder for the constants and a save folder beside it, on the virtual clock. The save
-// file's values are handled as a vector of 138 numbers.
-class StateTest : public ::testing::Test {
+// The engine fixture on the virtual clock: the constants go into its data folder, the save
+// file into its save folder beside it. The save file's values are handled as a vector of 138
+// numbers.
+class StateTest : public EngineTest {
 protected:
     static constexpr const char* kSaveFile = "save/MyGames/KTRB700311_Rallux/KTRB700311_RLX_save.dat";
     static constexpr const char* kTemporaryFile = "save/MyGames/KTRB700311_Rallux/KTRB700311_RLX_save.tmp";
 
     void SetUp() override {
-        ASSERT_FALSE(m_data.path().empty());
-        EngineCore::reset();
+        EngineTest::SetUp();
         EngineCore::setClockMode(EngineCore::ClockMode::Virtual, 0);
-        WriteFaults::clear();
-    }
-    void TearDown() override {
-        WriteFaults::clear();
-        FileSystem::unmountAll();
-        EngineCore::reset();
     }
 
     // Writes "game_consts.txt" with these entries in one group.
@@ -68,6 +60,4 @@ protected:
     std::string saveBytes() const { return root().read(kSaveFile); }
     bool exists(const char* relative) const { return std::filesystem::exists(root().file(relative)); }
     const TempFolder& root() const { return m_data.root(); }
-
-    ScopedDataFolder m_data{ScopedDataFolder::Save::Beside};
 };
