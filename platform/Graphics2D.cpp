@@ -33,6 +33,11 @@ public:
     void drawSprite(Sprite2D& sprite, Fixed x, Fixed y) override;
     void drawText(Font& font, std::int32_t flags, std::int32_t x, std::int32_t y, const char* text,
                   const ClipRect* clip) override;
+    void releaseBuffers() {
+        m_vertices.release();
+        m_indices.release();
+        m_quads = 0;
+    }
 
 protected:
     void onBegin() override;
@@ -66,6 +71,8 @@ DeviceLayer& deviceLayer() {
 Graphics2D* s_current = nullptr;
 
 }  // namespace
+
+void Graphics2D::releaseDefaultLayerMemory() { deviceLayer().releaseBuffers(); }
 
 Graphics2D::~Graphics2D() {
     if (s_current == this) s_current = nullptr;

@@ -33,6 +33,9 @@ public:
     static Graphics2D* current();
     // Null restores the default layer. The layer is not owned.
     static void setCurrent(Graphics2D* layer);
+    // Frees the quad buffers the default layer grew on the engine heap for its draws; they grow
+    // again at the next draw. For a fresh start (tests), outside any 2D bracket.
+    static void releaseDefaultLayerMemory();
 
     // Brackets 2D drawing; they nest. Returns true when this call opened it (false when
     // already inside); only the outermost end closes it. end outside begin is ignored.

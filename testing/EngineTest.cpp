@@ -31,6 +31,7 @@ void EngineTest::resetEngineState() {
     // may be gone.
     Graphics2D* layer = Graphics2D::current();
     while (layer->isDrawing()) layer->end();
+    Graphics2D::releaseDefaultLayerMemory();
     end2D();
     rebuild2DProjection();
     ParticleEmitter::forgetKeptDrawStates();

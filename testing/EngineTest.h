@@ -33,8 +33,9 @@
 //                    belong to live blocks and are never reset)
 //   Display          an open window and its device, screenshot requests: closed, cleared
 //   Device3D         the current device: none
-//   Graphics2D       the current layer, and the default layer's begin/end bracket: the
-//                    default layer, its bracket closed without touching a device
+//   Graphics2D       the current layer, the default layer's begin/end bracket and its quad
+//                    buffers: the default layer, its bracket closed without touching a
+//                    device, its buffers freed (so the heap holds only live objects)
 //   FrameLimiter     the first-call flag: set again
 //   RenderPresets    the colour key and its switch: 0 and off
 //   Draw2D           the 2D-mode flag and the shared 2D projection: left without a device,

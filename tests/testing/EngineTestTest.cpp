@@ -25,6 +25,8 @@
 #include "platform/Graphics2D.h"
 #include "platform/Mp3Device.h"
 #include "platform/Platform.h"
+#include "platform/Sprite2D.h"
+#include "platform/Surface.h"
 #include "testing/RecordingDevice3D.h"
 #include "testing/RecordingGraphics2D.h"
 
@@ -71,6 +73,7 @@ struct Leftovers {
     RecordingDevice3D particleDevice;
     RecordingGraphics2D* layer = nullptr;   // made last: it installs itself as the 2D layer
     Platform::Handle event = Platform::kNoHandle;
+    std::size_t heapBefore = EngineHeap::currentBytes();   // what live objects held before
 
     Leftovers() = default;
     Leftovers(const Leftovers&) = delete;
@@ -103,6 +106,10 @@ struct Leftovers {
 
         Device3D::setCurrent(&device);
         Graphics2D::current()->begin();   // the default layer, never ended
+        // The default layer grows its quad buffers on the heap for this draw.
+        Sprite2D* sprite = Graphics2D::current()->createSprite(Surface::create(4, 4, kPixelFormatArgb8888), 0x5008);
+        if (sprite != nullptr) sprite->drawAt(Fixed::fromInt(10), Fixed::fromInt(10));
+        heapDelete(sprite);
         begin2D();                        // never ended either
         ParticleEmitter::beginDraw(&particleDevice);
         layer = new RecordingGraphics2D;
@@ -162,6 +169,7 @@ void expectFresh(Leftovers& left) {
     EXPECT_FALSE(EngineSetup::isEnabled(EngineSetup::Module::DefaultModules));
     EXPECT_EQ(EngineHeap::budget(), SIZE_MAX);
     EXPECT_EQ(EngineHeap::peakBytes(), EngineHeap::currentBytes());
+    EXPECT_EQ(EngineHeap::currentBytes(), left.heapBefore) << "the heap holds only live objects";
     EXPECT_EQ(WriteFaults::writesCounted(), 0);
     EXPECT_FALSE(WriteFaults::flushFails() || WriteFaults::syncFails() || WriteFaults::closeFails() ||
                  WriteFaults::replaceFails());
