@@ -175,6 +175,7 @@ struct StepResult {
     Labels added;                    // labels new after the call (the effect count as "effects")
     std::vector<int> percentages;    // read from the loading scene's bar, one per picture
     int pictures = 0;                // black clears, one per picture
+    bool framed = false;             // one scene bracket around the picture and one swap
 };
 
 class AssetSetTest : public ::testing::Test {
@@ -262,6 +263,13 @@ protected:
             if (before.count(label) == 0) r.added.push_back(label.rfind("effects ", 0) == 0 ? "effects" : label);
         for (const RecordingDevice3D::Event* clear : m_device.ofKind(Kind::Clear))
             if (clear->colour == 0xff000000u) ++r.pictures;
+        // Loads make their textures first; the picture is what follows.
+        const auto clearAt = std::find_if(m_device.events.begin(), m_device.events.end(),
+                                          [](const RecordingDevice3D::Event& e) { return e.kind == Kind::Clear; });
+        const auto beginAt = std::find_if(m_device.events.begin(), m_device.events.end(),
+                                          [](const RecordingDevice3D::Event& e) { return e.kind == Kind::BeginScene; });
+        r.framed = m_device.count(Kind::BeginScene) == 1 && m_device.count(Kind::EndScene) == 1 &&
+                   m_device.count(Kind::Swap) == 1 && clearAt < beginAt && m_device.events.back().kind == Kind::Swap;
         for (const RecordingDevice3D::Event* draw : m_device.ofKind(Kind::Draw))
             r.percentages.push_back((draw->positions.at(0).x.raw + 0x8000) >> 16);   // to the nearest pixel
         return r;
@@ -350,6 +358,7 @@ TEST_F(AssetSetTest, EveryLoaderStepLoadsOneThingAndShowsItsPercentage) {
         for (std::size_t k = 0; k < steps.size(); ++k) {
             SCOPED_TRACE(k);
             EXPECT_EQ(steps[k].pictures, 1);
+            EXPECT_TRUE(steps[k].framed) << "cleared, drawn in a scene bracket, then swapped";
             ASSERT_EQ(steps[k].percentages.size(), 1u) << "the picture shows the bar once";
             const bool twoModels = steps[k].added == Labels{"canada.nxf", "canada_alpha.nxf", "venue 2"} ||
                                    steps[k].added == Labels{"italy.nxf", "italy_light.nxf", "venue 4"};
@@ -569,4 +578,29 @@ TEST_F(AssetSetTest, IndicesOutsideTheCastAndTheVenuesLoadAndUnloadNothing) {
     EXPECT_EQ(runLoader([](AssetSet& a) { return a.loadMatch(6); }).size(), 4u);
     EXPECT_EQ(runLoader([](AssetSet& a) { return a.loadVersus(-1, 9); }).size(), 2u);
     EXPECT_FALSE(m_assets->venueLoaded[0]);
+}
+
+TEST_F(AssetSetTest, DamagedFilesLeaveTheirAssetsEmptyAndLoadingGoesOn) {
+    writeFolder();
+    struct Damage {
+        const char* file;
+        std::string bytes;
+    };
+    const std::string scene = SpriteSceneWriter::write(9, {FlsLayer{"title_layer", "title_sprite", 0, {}, {0, 0, 0}}});
+    const Damage damages[] = {
+        {"title.fls", scene.substr(0, scene.size() / 2)},   // cut in its layer
+        {"fx_hit_smash.nxp", "not a particle file"},
+        {"button_select.wav", "RIFF...."},
+    };
+    for (const Damage& d : damages) ASSERT_TRUE(m_data.write(d.file, d.bytes));
+    ASSERT_EQ(std::remove(m_data.file("level.txt").c_str()), 0) << "a scene without its list";
+    start();
+    EXPECT_EQ(runLoader([](AssetSet& a) { return a.loadCommon(); }).size(), 49u);
+    EXPECT_FALSE(m_assets->titleScene.isLoaded());
+    EXPECT_EQ(m_assets->titleScene.findLayer("title_layer"), nullptr);
+    EXPECT_FALSE(m_assets->smashParticles.isLoaded());
+    EXPECT_FALSE(m_assets->levelScene.isLoaded());
+    EXPECT_FALSE(m_sound.playEffect("select", kFixedOne, false));
+    EXPECT_TRUE(m_assets->optionScene.isLoaded()) << "the files after them still load";
+    EXPECT_TRUE(m_sound.playEffect("vs_bg", kFixedOne, false));
 }
