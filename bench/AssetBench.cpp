@@ -1,7 +1,7 @@
 // Each loader of the asset set run in full on the sample data the build makes: the time of
 // the whole run and of its slowest step (each step is one logic step behind the loading
-// picture, so the slowest is the longest frame the player sees while loading). The title's
-// loader also reports the engine heap it leaves in use.
+// picture, so the slowest is the longest frame the player sees while loading), and the engine
+// heap in use after it and at its peak.
 // Run: build/default/bench/bench_AssetBench (RALLUX_SAMPLE_DATA=folder picks other data).
 #include <algorithm>
 #include <chrono>
@@ -93,7 +93,9 @@ void BM_Loader(benchmark::State& state) {
     double slowestStepMs = 0;
     std::int64_t steps = 0;
     std::size_t heapAfterBytes = 0;
+    std::size_t peakBytes = 0;
     for (auto _ : state) {
+        EngineHeap::resetPeak();
         env.sound.unloadEffects();
         env.sound.unloadVoices();
         AssetSet* assets = heapNew<AssetSet>();
@@ -117,11 +119,14 @@ void BM_Loader(benchmark::State& state) {
         }
         state.SetIterationTime(totalS);
         heapAfterBytes = EngineHeap::currentBytes();
+        peakBytes = EngineHeap::peakBytes();
         heapDelete(assets);
     }
     state.counters["steps"] = static_cast<double>(steps);
     state.counters["slowest_step_ms"] = slowestStepMs;
     state.counters["heap_in_use_kib"] = static_cast<double>(heapAfterBytes) / 1024.0;
+    // From the asset set's construction on: for the title, the heap the title starts with.
+    state.counters["peak_heap_kib"] = static_cast<double>(peakBytes) / 1024.0;
 }
 BENCHMARK(BM_Loader)->DenseRange(0, static_cast<int>(std::size(kRuns)) - 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
