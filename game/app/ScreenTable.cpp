@@ -1,7 +1,65 @@
 #include "game/app/ScreenTable.h"
 
-// Each screen adds its entry as it is built: creation, then its asset loader and unload.
+#include "game/screens/LogoScreen.h"
+#include "game/screens/TitleScreen.h"
+#include "platform/EngineHeap.h"
+
+namespace {
+
+template <typename T>
+Screen* create() {
+    return heapNew<T>();
+}
+
+bool loadLogo(GameState& s) { return s.assets.loadLogo(); }
+bool loadCommon(GameState& s) { return s.assets.loadCommon(); }
+bool loadMainMenu(GameState& s) { return s.assets.loadMainMenu(); }
+bool loadCharacterSelect(GameState& s) { return s.assets.loadCharacterSelect(); }
+bool loadServeTraining(GameState& s) { return s.assets.loadServeTraining(); }
+bool loadReceiveTraining(GameState& s) { return s.assets.loadReceiveTraining(); }
+bool loadRallyTraining(GameState& s) { return s.assets.loadRallyTraining(); }
+bool loadOptions(GameState& s) { return s.assets.loadOptions(); }
+
+void unloadServeTraining(GameState& s) { s.assets.unloadServeTraining(); }
+void unloadReceiveTraining(GameState& s) { s.assets.unloadReceiveTraining(); }
+void unloadRallyTraining(GameState& s) { s.assets.unloadRallyTraining(); }
+
+// The tournament loads per sub-screen, so leaving it unloads what its current one holds.
+void unloadTournament(GameState& s) {
+    const std::int32_t round = s.round >= 0 && s.round < kRoundCount ? s.round : 0;
+    switch (s.currentSubScreenId) {
+    case 0:
+        s.assets.unloadVersus(s.playerCharacter, s.roundOpponent[round]);
+        break;
+    case 1:
+        s.assets.unloadMatch(s.roundVenue[round]);
+        break;
+    case 2:
+        s.assets.unloadRanking();
+        break;
+    default:
+        break;
+    }
+}
+
+ScreenTable makeGameTable() {
+    ScreenTable t{};
+    t.entries[0] = {create<LogoScreen>, loadLogo, nullptr};
+    t.entries[1] = {create<TitleScreen>, loadCommon, nullptr};
+    // The other screens are made once they exist; their loaders and unloads are all here.
+    t.entries[2] = {nullptr, loadMainMenu, nullptr};
+    t.entries[3] = {nullptr, loadCharacterSelect, nullptr};
+    t.entries[4] = {nullptr, nullptr, unloadTournament};
+    t.entries[5] = {nullptr, loadServeTraining, unloadServeTraining};
+    t.entries[6] = {nullptr, loadReceiveTraining, unloadReceiveTraining};
+    t.entries[7] = {nullptr, loadRallyTraining, unloadRallyTraining};
+    t.entries[8] = {nullptr, loadOptions, nullptr};
+    return t;
+}
+
+}  // namespace
+
 const ScreenTable& gameScreenTable() {
-    static const ScreenTable s_table{};
+    static const ScreenTable s_table = makeGameTable();
     return s_table;
 }

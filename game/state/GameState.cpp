@@ -49,7 +49,7 @@ void GameState::startUp(bool& usable) {
     usable = true;
     constants.load();
     sound.init(constantsIndex, random);
-    // assets: AssetSet::init(sound) comes with the asset set.
+    assets.init(&sound);
     frameLimiter.setRate(integerPart(constantsIndex->lookupValue("game_frame_per_sec")));
     // Before any texture is loaded: every 16-bit texture takes the key when it is built.
     setColorKeyEnabled(1);

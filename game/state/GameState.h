@@ -7,6 +7,7 @@
 #include "framework/core/RenderStateCache.h"
 #include "framework/math/Fixed.h"
 #include "game/audio/SoundManager.h"
+#include "game/state/AssetSet.h"
 #include "platform/EngineInterfaces.h"
 #include "platform/RandomState.h"
 
@@ -151,7 +152,7 @@ public:
     RenderStateCache renderStates;
     ControlCode keys[kKeySlotCount] = {};   // by KeySlot
     std::int32_t reservedValue = 0;         // value 15 of the save file, otherwise unused
-    // assets: AssetSet assets;   (every loaded scene, model, animation, particle set and sound)
+    AssetSet assets;   // every loaded scene, model, animation, particle set and effect
     bool alternateCostume = false;          // never saved
 
     // Set by load when a value of the file did not fit 32 bits (that value is not stored);

@@ -1,1 +1,1 @@
-set(RALLUX_DEPS platform framework_core game_audio)
+set(RALLUX_DEPS platform framework_core framework_sprite2d framework_scene3d framework_particles game_audio)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -65,9 +66,15 @@ bool isOneLine(const std::string& text) { return !text.empty() && text.find('\n'
 TEST_F(ProgramTest, HeadlessRunOnTheSampleDataPrintsItsFigures) {
     const Result r = run("--headless --frames 300 --stats " + saveArg());
     EXPECT_EQ(r.status, 0) << r.output;
-    // 300 frames of 16 ms make 4.8 s: about 145 steps of 33 ms.
+    // 300 frames of 16 ms make 4.8 s: 145 steps of 33 ms when nothing loads. Each loading
+    // step restarts the step clock and is never made up, so the title's 49 steps (when the
+    // logo is over in time) cost fewer than one step each.
     EXPECT_NE(r.output.find("frames: 300\n"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("logic steps: 145\n"), std::string::npos) << r.output;
+    const std::size_t at = r.output.find("logic steps: ");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    const int steps = std::atoi(r.output.c_str() + at + 13);
+    EXPECT_LE(steps, 145) << r.output;
+    EXPECT_GE(steps, 145 - 49) << r.output;
     EXPECT_NE(r.output.find("peak heap: "), std::string::npos) << r.output;
 }
 
