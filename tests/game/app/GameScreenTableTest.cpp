@@ -16,6 +16,7 @@
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
 #include "platform/Platform.h"
+#include "testing/EngineTest.h"
 #include "testing/NxfWriter.h"
 #include "testing/RecordingDevice3D.h"
 #include "testing/ScopedDataFolder.h"
@@ -23,17 +24,12 @@
 
 namespace {
 
-class GameScreenTableTest : public ::testing::Test {
+class GameScreenTableTest : public EngineTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_data.path().empty());
-        EngineCore::reset();
-        Platform::reset();
+        EngineTest::SetUp();
         EngineCore::setClockMode(EngineCore::ClockMode::Virtual, 0);
-        AudioOutput::useNull();
-        AudioMixer::reset();
         Device3D::setCurrent(&m_device);
-        FrameLimiter::resetFirstCallForTesting();
         for (const bool on : {true, false}) {
             const std::vector<std::uint8_t> icon = speakerIconTga(on);
             ASSERT_TRUE(m_data.write(on ? "speakeron.tga" : "speakeroff.tga", std::string(icon.begin(), icon.end())));
@@ -54,10 +50,6 @@ protected:
     void TearDown() override {
         m_app->deinit();
         heapDelete(m_app);
-        AudioMixer::reset();
-        Platform::closeAllHandles();
-        Device3D::setCurrent(nullptr);
-        EngineCore::reset();
     }
 
     // One logic step (34 ms at 30 steps a second).
@@ -75,7 +67,6 @@ protected:
         return -1;
     }
 
-    ScopedDataFolder m_data;
     RecordingDevice3D m_device;
     GameApp* m_app = nullptr;
     std::uint32_t m_nowMs = 1000;

@@ -17,6 +17,7 @@
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
 #include "platform/Platform.h"
+#include "testing/EngineTest.h"
 #include "testing/ImageWriter.h"
 #include "testing/Mp3Encoder.h"
 #include "testing/RecordingDevice3D.h"
@@ -43,15 +44,12 @@ std::string mp3Bytes() {
     return std::string(mp3.begin(), mp3.end());
 }
 
-class LogoTitleTest : public ::testing::Test {
+class LogoTitleTest : public EngineTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_data.path().empty());
-        EngineCore::reset();
+        EngineTest::SetUp();
         EngineCore::setClockMode(EngineCore::ClockMode::Virtual, 0);
         EngineCore::setTickMs(m_nowMs);
-        AudioOutput::useNull();
-        AudioMixer::reset();
         ASSERT_TRUE(AudioMixer::setFormat(nullptr, AudioMixer::kMaxChannels, 0));
         Device3D::setCurrent(&m_device);
         // Long enough that every play of the test still sounds at its end.
@@ -63,10 +61,6 @@ protected:
         if (m_screen != nullptr) m_screen->leave();
         heapDelete(m_screen);
         heapDelete(m_state);
-        AudioMixer::reset();
-        Platform::closeAllHandles();
-        Device3D::setCurrent(nullptr);
-        EngineCore::reset();
     }
 
     // A one-layer scene: its sprite at x, moving to x + 50 over INTRO's length, so a picture
@@ -125,7 +119,6 @@ protected:
     }
     int jinglePlays() const { return m_state->sound.effects().playingCount(); }
 
-    ScopedDataFolder m_data;
     RecordingDevice3D m_device;
     GameState* m_state = nullptr;
     Screen* m_screen = nullptr;

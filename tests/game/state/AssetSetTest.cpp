@@ -21,6 +21,7 @@
 #include "platform/EngineHeap.h"
 #include "platform/Platform.h"
 #include "platform/RandomState.h"
+#include "testing/EngineTest.h"
 #include "testing/ImageWriter.h"
 #include "testing/NxaWriter.h"
 #include "testing/NxfWriter.h"
@@ -178,14 +179,11 @@ struct StepResult {
     bool framed = false;             // one scene bracket around the picture and one swap
 };
 
-class AssetSetTest : public ::testing::Test {
+class AssetSetTest : public EngineTest {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(m_data.path().empty());
-        EngineCore::reset();
+        EngineTest::SetUp();
         EngineCore::setClockMode(EngineCore::ClockMode::Virtual, 0);
-        AudioOutput::useNull();
-        AudioMixer::reset();
         ASSERT_TRUE(AudioMixer::setFormat(nullptr, AudioMixer::kMaxChannels, 0));
         Device3D::setCurrent(&m_device);
         RandomState::seed(m_random, 7);
@@ -194,10 +192,6 @@ protected:
     void TearDown() override {
         heapDelete(m_assets);   // before the device goes: the textures go back to it
         m_sound.release();
-        AudioMixer::reset();
-        Platform::closeAllHandles();
-        Device3D::setCurrent(nullptr);
-        EngineCore::reset();
     }
 
     // A one-layer scene over a 4 x 4 image, named after the file so that no two scenes share
@@ -294,7 +288,6 @@ protected:
         return p;
     }
 
-    ScopedDataFolder m_data;
     RecordingDevice3D m_device;
     RandomState m_random;
     SoundManager m_sound;
