@@ -46,10 +46,8 @@ void beforeFrame(std::uint32_t frame, void* context) {
 }
 
 // Names why the game gave up in its init: the only reason it does is a start-up picture it
-// could not load, and the first one missing is the one to put in.
+// could not load (missing ones are found before the game starts).
 std::string startUpFailure(const std::string& dataDir) {
-    for (const char* name : kStartUpPictures)
-        if (FileStream::sizeOf(name) < 0) return "the data folder " + dataDir + " has no " + name;
     std::string names;
     for (const char* name : kStartUpPictures) names += std::string(names.empty() ? "" : " or ") + name;
     return "the data folder " + dataDir + " has a " + names + " that cannot be loaded";
@@ -91,12 +89,24 @@ int main(int argc, char** argv) {
     }
     for (const Screenshot& shot : options.screenshots) Display::addScreenshot(shot.frame, shot.file.c_str());
 
+    // What start-up cannot do without is looked for before the game runs, so that a wrong data
+    // folder leaves no save file behind.
+    FileSystem::setDataFolder(dataDir);
+    FileSystem::mountArchive("data_320.cfl");
+    for (const char* name : kStartUpPictures) {
+        if (FileStream::sizeOf(name) >= 0) continue;
+        std::fprintf(stderr, "rallux: the data folder %s has no %s\n", dataDir.c_str(), name);
+        FileSystem::unmountAll();
+        Display::close();
+        return 1;
+    }
+    FileSystem::unmountAll();
+
     // A save folder that cannot be made is no reason to stop: the game reports its unusable
     // save storage itself and plays on.
     const std::string saveDir = options.saveDir.empty() ? defaultSaveDir() : options.saveDir;
     std::filesystem::create_directories(saveDir, ec);
 
-    FileSystem::setDataFolder(dataDir);
     FileSystem::setSaveFolder(saveDir);
     Platform::reset();
     if (options.headless) {

@@ -94,6 +94,10 @@ void GameApp::init() {
     m_input.addListener(this, 0);
     EngineCore::addEventListener(this, 0);
 
+    bool usable = true;
+    m_state.startUp(usable);
+    m_state.setUpTournament();
+
     m_state.requestScreen(static_cast<std::int32_t>(ScreenId::Logo));
 
     EngineCore::enableSystemKeys(1);
@@ -119,6 +123,7 @@ void GameApp::init() {
 }
 
 void GameApp::deinit() {
+    m_state.shutDown();
     if (m_screen != nullptr) {
         m_screen->leave();
         heapDelete(m_screen);

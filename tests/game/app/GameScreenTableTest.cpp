@@ -42,10 +42,8 @@ protected:
         m_app = heapNew<GameApp>();
         ASSERT_NE(m_app, nullptr);
         m_app->init();
-        GameState& state = m_app->state();
-        ASSERT_TRUE(state.sound.init(nullptr, state.random));
-        state.assets.init(&state.sound);
-        state.frameLimiter.setRate(30);
+        // Start-up has made the sound and the asset set; the data has no constants.
+        m_app->state().frameLimiter.setRate(30);
     }
     void TearDown() override {
         m_app->deinit();
@@ -148,6 +146,7 @@ TEST_F(GameScreenTableTest, EveryIdLoadsThroughTheAssetSetAndTheTournamentUnload
     EXPECT_TRUE(state.assets.venueLoaded[0]);
     // Before the first round, or from nowhere, nothing breaks.
     state.round = -1;
+    state.roundVenue[0] = 0;
     state.currentSubScreenId = kNoScreen;
     table.entries[4].unload(state);
     state.currentSubScreenId = 1;
