@@ -3,7 +3,10 @@
 #include <cstdint>
 
 #include "framework/core/FrameLimiter.h"
+#include "platform/EngineInterfaces.h"
 #include "platform/RandomState.h"
+
+class ConstantsIndex;
 
 // The screens of the game, by the ids the switch requests use.
 enum class ScreenId : std::int32_t {
@@ -20,6 +23,19 @@ enum class ScreenId : std::int32_t {
 
 inline constexpr std::int32_t kScreenCount = 9;
 inline constexpr std::int32_t kNoScreen = -1;
+
+// Where each role's key code sits in GameState::keyCodes.
+enum KeyRole : std::int32_t {
+    kKeyLeft = 0,
+    kKeyRight = 1,
+    kKeyUp = 2,
+    kKeyDown = 3,
+    kKeyButton1 = 4,   // selects and attacks
+    kKeyButton2 = 5,   // defends
+    kKeyButton3 = 6,   // goes back
+    kKeyButton4 = 7,
+};
+inline constexpr std::int32_t kKeyRoleCount = 8;
 
 // The one record of the game between screens. The application holds it by value and every
 // screen keeps a pointer to it from its enter; screens read and write the fields directly.
@@ -51,4 +67,15 @@ public:
     std::int32_t currentSubScreenId = kNoScreen;
     bool screenSwitchPending = false;
     bool subScreenSwitchPending = false;
+
+    // Sets the 3D device's viewport to the whole screen (depth range 1.0 to 100.0); nothing
+    // without a device.
+    void setFullViewport();
+    // Writes the player's settings and progress. Returns false when they could not be written.
+    bool save();
+
+    // What every constants lookup of the game searches; null until the constants are read.
+    const ConstantsIndex* constantsIndex = nullptr;
+    // The code of each KeyRole; 0 until start-up chooses the keys.
+    ControlCode keyCodes[kKeyRoleCount] = {};
 };

@@ -1,0 +1,1 @@
+set(RALLUX_DEPS platform framework_core framework_sprite2d game_state)
