@@ -7,6 +7,7 @@
 #include <vector>
 #include <system_error>
 
+#include "ScreenData.h"
 #include "testing/GameConstantsWriter.h"
 #include "testing/SpeakerIcons.h"
 #include "testing/ZipWriter.h"
@@ -18,15 +19,8 @@ namespace {
 std::string gameConstants() {
     GameConstantsWriter w;
     w.group("game").value("game_frame_per_sec", 30, "logic steps per second").end();
+    addTextConstants(w);
     return w.text();
-}
-
-// An archive with no members: the bare end-of-central-directory record.
-bool writeEmptyZip(const std::string& path) {
-    const char record[22] = {'P', 'K', 5, 6};
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(record, sizeof record);
-    return static_cast<bool>(out);
 }
 
 }  // namespace
@@ -50,12 +44,21 @@ int main(int argc, char** argv) {
         const std::vector<std::uint8_t> icon = speakerIconTga(on);
         data.addMember(on ? "speakeron.tga" : "speakeroff.tga", icon.data(), icon.size());
     }
+    std::string error;
+    if (!addMessageData(data, error)) {
+        std::fprintf(stderr, "rallux-sampledata: %s\n", error.c_str());
+        return 1;
+    }
     if (!data.write(folder + "/data_320.cfl")) {
         std::fprintf(stderr, "rallux-sampledata: cannot write %s/data_320.cfl\n", folder.c_str());
         return 1;
     }
-    // The device pages' pictures and texts go here; until they exist the archive is empty.
-    if (!writeEmptyZip(folder + "/orloscreens.cfl")) {
+    ZipWriter screens;
+    if (!addDevicePages(screens, error)) {
+        std::fprintf(stderr, "rallux-sampledata: %s\n", error.c_str());
+        return 1;
+    }
+    if (!screens.write(folder + "/orloscreens.cfl")) {
         std::fprintf(stderr, "rallux-sampledata: cannot write %s/orloscreens.cfl\n", folder.c_str());
         return 1;
     }
