@@ -276,8 +276,9 @@ TEST_F(MessageOverlayTest, TheLanguageConstantNamesTheMessageFileOnlyWhenItIsAPl
 
     // A hostile constant reads the English file; a plain other word reads its own.
     ASSERT_TRUE(data.write("message_deu.txt", lines("d", 10)));
-    for (const auto& [language, first] : {std::pair{"../../etc/passwd", "m0"}, std::pair{"deu", "d0"},
-                                          std::pair{std::string(200, 'x').c_str(), "m0"}}) {
+    const std::pair<std::string, std::string> languages[] = {
+        {"../../etc/passwd", "m0"}, {"deu", "d0"}, {std::string(200, 'x'), "m0"}};
+    for (const auto& [language, first] : languages) {
         useConstants(language, 24);
         overlay.enter(&state);
         overlay.setKind(1);
