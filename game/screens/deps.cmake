@@ -1,1 +1,1 @@
-set(RALLUX_DEPS platform framework_sprite2d game_state game_audio)
+set(RALLUX_DEPS platform framework_core framework_sprite2d game_state game_audio)

@@ -6,6 +6,7 @@
 #include <vector>
 #include <system_error>
 
+#include "tools/sampledata/ScreenData.h"
 #include "testing/GameConstantsWriter.h"
 #include "testing/SpeakerIcons.h"
 #include "testing/WavWriter.h"
@@ -84,8 +85,17 @@ int main(int argc, char** argv) {
     }
     ZipWriter screens;
     addSounds(data, screens);
+    std::string error;
+    if (!addMessageData(data, error)) {
+        std::fprintf(stderr, "rallux-sampledata: %s\n", error.c_str());
+        return 1;
+    }
     if (!data.write(folder + "/data_320.cfl")) {
         std::fprintf(stderr, "rallux-sampledata: cannot write %s/data_320.cfl\n", folder.c_str());
+        return 1;
+    }
+    if (!addDevicePages(screens, error)) {
+        std::fprintf(stderr, "rallux-sampledata: %s\n", error.c_str());
         return 1;
     }
     if (!screens.write(folder + "/orloscreens.cfl")) {

@@ -1,0 +1,240 @@
+#include "ScreenData.h"
+
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "Canvas.h"
+#include "testing/SpriteSceneWriter.h"
+#include "testing/ZipWriter.h"
+
+namespace {
+
+bool readFont(std::string& bytes, std::string& error) {
+    std::ifstream in(kUnifontPath, std::ios::binary);
+    std::stringstream all;
+    if (in) all << in.rdbuf();
+    bytes = all.str();
+    if (bytes.empty()) {
+        error = std::string("cannot read ") + kUnifontPath + " (install the Debian package fonts-unifont)";
+        return false;
+    }
+    return true;
+}
+
+std::string joinLines(const std::vector<std::string>& lines, const char* end) {
+    std::string text;
+    for (const std::string& line : lines) text += line + end;
+    return text;
+}
+
+// --- The message overlay ---
+
+// Every line fits the screen from where the overlay draws it, at 8 pixels a letter.
+const std::vector<std::string> kMessageLines = {
+    "A new message has arrived.",           // kind 1
+    "Save and quit to read it?",
+    "A message is waiting for you.",        // kind 2
+    "Save and quit to read it?",
+    "The battery is running low.",          // kind 3
+    "Press Return to play on.",
+    "The battery is almost empty!",         // kind 4
+    "Charge it soon. Return plays on.",
+    "The device needs the game to close.",  // kind 5
+    "Save and quit now?",
+};
+const std::vector<std::string> kNoSaveLines = {
+    "The game cannot save your progress:",
+    "the storage can be neither read",
+    "nor written to. Settings, unlocks",
+    "and records will be lost when the",
+    "game ends.",
+    "Play on without saving?",
+};
+const char* const kHomeLine = "Return to the main menu?";
+
+constexpr std::uint32_t kPanelTop = 0xFF27408Bu;
+constexpr std::uint32_t kPanelBottom = 0xFF101C40u;
+constexpr std::uint32_t kPanelEdge = 0xFFB0C4FFu;
+constexpr std::uint32_t kButtonFace = 0xFF2E8B57u;
+constexpr std::uint32_t kButtonEdge = 0xFFE0FFE0u;
+constexpr std::uint32_t kLabel = 0xFFFFFFFFu;
+
+// The panel spans x 4-316, y 20-212; the buttons sit at y 176, YES left, NO right.
+constexpr int kPanelX = 4, kPanelY = 20, kPanelW = 312, kPanelH = 192;
+constexpr int kButtonW = 80, kButtonH = 26, kButtonY = 176;
+constexpr int kYesX = 60, kNoX = 180;
+
+void drawButton(Canvas& c, int x, int y, const std::string& label) {
+    c.fill(x, y, kButtonW, kButtonH, kButtonFace);
+    c.frame(x, y, kButtonW, kButtonH, 2, kButtonEdge);
+    c.text(x + (kButtonW - Canvas::textWidth(label, 2)) / 2, y + (kButtonH - 14) / 2, label, 2, kLabel);
+}
+
+// One 512 x 256 atlas: the panel at the top left, the two buttons below it.
+std::string messageAtlas() {
+    Canvas c(512, 256);
+    c.gradient(0, 0, kPanelW, kPanelH, kPanelTop, kPanelBottom);
+    c.frame(0, 0, kPanelW, kPanelH, 3, kPanelEdge);
+    drawButton(c, 0, 200, "YES");
+    drawButton(c, 88, 200, "NO");
+    return c.tga();
+}
+
+FlsKey keyAt(float x, float y, float brightness) {
+    FlsKey k = FlsKey::at(0, x, y);
+    k.red = k.green = k.blue = brightness;
+    k.alpha = brightness < 1 ? 0.75f : 1.0f;
+    return k;
+}
+
+// The lit button is bright, the other dim; "INTRO" shows the first choice, No.
+FlsLayer messageLayer(const char* name, const char* sprite, float x, float y, float yesLight, float noLight) {
+    FlsLayer layer;
+    layer.name = name;
+    layer.spriteName = sprite;
+    layer.blendMode = 0;
+    layer.animations.push_back(FlsAnimation::simple("INTRO", 2, {keyAt(x, y, noLight)}));
+    layer.animations.push_back(FlsAnimation::simple("sel_no", 2, {keyAt(x, y, noLight)}));
+    layer.animations.push_back(FlsAnimation::simple("sel_yes", 2, {keyAt(x, y, yesLight)}));
+    return layer;
+}
+
+// --- The device pages ---
+
+constexpr std::uint32_t kPageTop = 0xFF1A2A4Au;
+constexpr std::uint32_t kPageBottom = 0xFF05080Fu;
+
+std::string cardBackground() {
+    Canvas c(320, 240);
+    c.gradient(0, 0, 320, 240, kPageTop, kPageBottom);
+    c.frame(6, 6, 308, 228, 2, 0xFF4A6A9Au);
+    c.fill(20, 154, 280, 1, 0xFF4A6A9Au);   // a rule above the texts
+    return c.tga();
+}
+
+std::string blankBackground() {
+    Canvas c(320, 240);
+    c.gradient(0, 0, 320, 240, kPageTop, kPageBottom);
+    c.frame(36, 76, 248, 68, 2, 0xFF4A6A9Au);   // around the title, the arrow and the slider
+    return c.tga();
+}
+
+// The handheld, 120 x 88 (its bottom at y 108, just below the climbing card's top end), with the card slot in its bottom edge (local x 77-107, which is
+// screen x 177-207 once centred).
+std::string deviceImage() {
+    Canvas c(120, 88);
+    c.fill(0, 6, 120, 82, 0xFF8A8F99u);
+    c.fill(6, 0, 108, 88, 0xFF8A8F99u);
+    c.frame(0, 6, 120, 76, 1, 0xFF5A5F69u);
+    c.fill(24, 12, 72, 50, 0xFF202830u);        // screen
+    c.frame(24, 12, 72, 50, 2, 0xFF3A4048u);
+    c.fill(8, 34, 12, 4, 0xFF3A4048u);          // direction pad
+    c.fill(12, 30, 4, 12, 0xFF3A4048u);
+    c.fill(102, 30, 6, 6, 0xFFB03030u);         // buttons
+    c.fill(108, 38, 6, 6, 0xFF3050B0u);
+    c.fill(77, 81, 30, 7, 0xFF15181Cu);         // the slot
+    return c.tga();
+}
+
+std::string cardImage() {
+    Canvas c(30, 40);
+    c.fill(0, 0, 30, 40, 0xFF2060C0u);
+    for (int i = 0; i < 8; ++i) c.fill(22 + i, 0, 8 - i, 1, 0);   // the cut corner
+    c.fill(4, 30, 22, 8, 0xFFE0E0E0u);                            // label
+    for (int i = 0; i < 4; ++i) c.fill(5 + 5 * i, 3, 3, 8, 0xFFD4AF37u);   // contacts
+    return c.tga();
+}
+
+// Quit buttons: 56 x 44 pictures whose face is the lower 24 rows. The page draws a label at
+// y 182 + height / 2 whatever the picture holds, so a face starting 20 rows down centres the
+// label on it.
+std::string quitButton(bool lit) {
+    Canvas c(56, 44);
+    c.fill(0, 20, 56, 24, lit ? 0xFF3CB371u : 0xFF2A3A44u);
+    c.frame(0, 20, 56, 24, 2, lit ? 0xFFE8FFE8u : 0xFF56666Eu);
+    return c.tga();
+}
+
+// Sliders of 220 x 16 with a tick where the arrow's tip points at each level.
+std::string slider(int levels, int spacing) {
+    Canvas c(220, 16);
+    c.fill(0, 6, 220, 4, 0xFF6A7A8Au);
+    for (int n = 0; n < levels; ++n) c.fill(12 + spacing * n - 1, 1, 3, 14, 0xFFE8E8E8u);
+    return c.tga();
+}
+
+// 16 x 16, pointing down, its tip at the bottom centre.
+std::string arrowImage() {
+    Canvas c(16, 16);
+    for (int row = 0; row < 16; ++row) {
+        const int half = (15 - row) / 2;
+        c.fill(8 - half - 1, row, 2 * half + 2, 1, 0xFFFFD040u);
+    }
+    return c.tga();
+}
+
+// Language 0 English, then French, German, Spanish and Italian.
+const std::vector<std::string> kCardLines = {
+    "The memory card is missing.", "Put the card back in", "to go on playing.",
+    "La carte m\xC3\xA9moire est absente.", "Remettez la carte", "pour continuer \xC3\xA0 jouer.",
+    "Die Speicherkarte fehlt.", "Stecken Sie die Karte ein,", "um weiterzuspielen.",
+    "Falta la tarjeta de memoria.", "Vuelva a insertarla", "para seguir jugando.",
+    "Manca la scheda di memoria.", "Reinserisci la scheda", "per continuare a giocare.",
+};
+const std::vector<std::string> kQuitLines = {
+    "Quit Rallux?", "Yes", "No",
+    "Quitter Rallux ?", "Oui", "Non",
+    "Rallux beenden?", "Ja", "Nein",
+    "\xC2\xBFSalir de Rallux?", "S\xC3\xAD", "No",
+    "Uscire da Rallux?", "S\xC3\xAC", "No",
+};
+const std::vector<std::string> kVolumeLines = {"Volume", "Volume", "Lautst\xC3\xA4rke", "Volumen", "Volume"};
+const std::vector<std::string> kBrightnessLines = {"Brightness", "Luminosit\xC3\xA9", "Helligkeit", "Brillo",
+                                                   "Luminosit\xC3\xA0"};
+
+}  // namespace
+
+bool addMessageData(ZipWriter& data, std::string& error) {
+    std::string font;
+    if (!readFont(font, error)) return false;
+    data.addMember("unifont.xuf", font);
+    data.addMember("message_eng.txt", joinLines(kMessageLines, "\n"));
+    data.addMember("nospace_eng.txt", joinLines(kNoSaveLines, "\n"));
+    data.addMember("home_eng.txt", std::string(kHomeLine) + "\n");
+
+    const std::vector<FlsLayer> layers = {
+        messageLayer("msg_panel", "msg_panel", kPanelX, kPanelY, 1.0f, 1.0f),
+        messageLayer("msg_yes", "msg_yes", kYesX, kButtonY, 1.0f, 0.45f),
+        messageLayer("msg_no", "msg_no", kNoX, kButtonY, 0.45f, 1.0f),
+    };
+    data.addMember("message.fls", SpriteSceneWriter::write(9, layers));
+    data.addMember("message.txt", SpriteListWriter()
+                                      .sprite("msg_panel", "msg_art.tga", 0, 0, kPanelW, kPanelH)
+                                      .sprite("msg_yes", "msg_art.tga", 0, 200, kButtonW, 200 + kButtonH)
+                                      .sprite("msg_no", "msg_art.tga", 88, 200, 88 + kButtonW, 200 + kButtonH)
+                                      .text());
+    data.addMember("msg_art.tga", messageAtlas());
+    return true;
+}
+
+bool addDevicePages(ZipWriter& screens, std::string& error) {
+    std::string font;
+    if (!readFont(font, error)) return false;
+    screens.addMember("font_big.xbf", font);
+    screens.addMember("cardscreen.tga", cardBackground());
+    screens.addMember("blank.tga", blankBackground());
+    screens.addMember("mvxdevice.tga", deviceImage());
+    screens.addMember("sdcard.tga", cardImage());
+    screens.addMember("b1.tga", quitButton(true));
+    screens.addMember("b2.tga", quitButton(false));
+    screens.addMember("volumeslide.tga", slider(14, 15));
+    screens.addMember("brightslide.tga", slider(4, 65));
+    screens.addMember("arrow.tga", arrowImage());
+    screens.addMember("sdcard.loc", joinLines(kCardLines, "\n"));
+    // Written as a text editor on the device would: a byte-order mark and CR LF ends.
+    screens.addMember("quit.loc", "\xEF\xBB\xBF" + joinLines(kQuitLines, "\r\n"));
+    screens.addMember("volume.loc", joinLines(kVolumeLines, "\n"));
+    screens.addMember("brightness.loc", joinLines(kBrightnessLines, "\n"));
+    return true;
+}
