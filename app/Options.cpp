@@ -31,6 +31,8 @@ const char* usageText() {
            "  --scale N               window size as N x 320 x 240 (default 3)\n"
            "  --fullscreen            start fullscreen (F11 toggles)\n"
            "  --screenshot FRAME:FILE write the picture of that frame as PNG (repeatable)\n"
+           "  --audio-out PREFIX      with --headless: write the run's sound at exit to\n"
+           "                          PREFIX-effects.wav and PREFIX-music.wav\n"
            "  --stats                 print frames, logic steps and peak heap use at exit\n"
            "  --help                  this text\n";
 }
@@ -89,6 +91,12 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
             if (!value(out.dataDir)) return false;
         } else if (arg == "--save-dir") {
             if (!value(out.saveDir)) return false;
+        } else if (arg == "--audio-out") {
+            if (!value(out.audioOutPrefix)) return false;
+            if (out.audioOutPrefix.empty()) {
+                error = "option --audio-out needs a file prefix, e.g. --audio-out run";
+                return false;
+            }
         } else if (arg == "--screenshot") {
             std::string v;
             if (!value(v)) return false;
@@ -104,6 +112,11 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
             error = "unknown option '" + arg + "'";
             return false;
         }
+    }
+    // A device plays in real time and is not heard back; only the null outputs can be recorded.
+    if (!out.audioOutPrefix.empty() && !out.headless) {
+        error = "option --audio-out needs --headless";
+        return false;
     }
     // Checked once all options are read: --frames may come after the screenshots. A frame at or
     // past the end never runs, so its picture could never be written.

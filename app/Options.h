@@ -22,11 +22,13 @@ struct ProgramOptions {
     std::int32_t scale = 3;            // window size as a multiple of 320 x 240
     bool fullscreen = false;
     std::vector<Screenshot> screenshots;
+    std::string audioOutPrefix;        // empty: the run's sound is not written
 };
 
 // Parses argv[1..argc). Returns false with a one-line message in error for an unknown option,
 // a missing, malformed or out-of-range value (--ms-per-frame takes 1 to 1000), or a screenshot
-// of a frame the run never reaches (at or past --frames).
+// of a frame the run never reaches (at or past --frames), or --audio-out without --headless
+// (only the virtual clock's null outputs can be recorded).
 bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::string& error);
 
 // The --help text.

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/AudioOut.h"
 #include "app/Options.h"
 #include "app/Script.h"
 #include "game/app/GameApp.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv) {
     if (options.headless) {
         AudioOutput::useNull();
         EngineCore::setClockMode(EngineCore::ClockMode::Virtual, options.msPerFrame);
+        if (!options.audioOutPrefix.empty()) AudioOutput::startRecording(kAudioOutLimitSeconds);
     } else {
         if (!AudioOutput::useDevice()) std::fputs("rallux: sound is off: no audio device\n", stderr);
         EngineCore::setClockMode(EngineCore::ClockMode::Real, 0);
@@ -127,6 +129,17 @@ int main(int argc, char** argv) {
     // Asked while the data is still mounted: the pictures may live in an archive.
     if (result.quitInInit) std::fprintf(stderr, "rallux: %s\n", startUpFailure(dataDir).c_str());
 
+    // Frame k is heard from its tick for one step, so the run lasts frames x steps.
+    bool soundWritten = true;
+    if (!options.audioOutPrefix.empty()) {
+        AudioOutput::stopRecording(std::uint64_t{result.frames} * options.msPerFrame);
+        if (AudioOutput::recordingCut())
+            std::fprintf(stderr, "rallux: the sound files hold only the first %u minutes of the run\n",
+                         kAudioOutLimitSeconds / 60);
+        soundWritten = writeAudioOut(options.audioOutPrefix, error);
+        if (!soundWritten) std::fprintf(stderr, "rallux: %s\n", error.c_str());
+    }
+
     if (options.stats) {
         std::printf("frames: %u\n", result.frames);
         std::printf("logic steps: %llu\n", static_cast<unsigned long long>(GameApp::logicStepsRun()));
@@ -138,5 +151,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rallux: %u screenshot(s) could not be written\n", Display::screenshotFailures());
         if (result.exitStatus == 0) return 1;
     }
+    if (!soundWritten && result.exitStatus == 0) return 1;
     return result.exitStatus;
 }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <new>
 
 #include "platform/AudioMixer.h"
@@ -24,6 +25,70 @@ bool s_capture = false;
 std::vector<std::int16_t> s_capturedMixer;
 std::vector<std::int16_t> s_capturedMusic;
 
+// The decoder device always puts out stereo; a run that plays no music still gets a file.
+constexpr std::int32_t kDefaultMusicRate = 44100;
+constexpr std::int32_t kDefaultMusicChannels = 2;
+
+// One stream of the run's recording, kept on the engine clock (see AudioOutput.h).
+struct Track {
+    AudioOutput::Recording recording;
+
+    std::size_t frames() const {
+        return recording.channels > 0 ? recording.samples.size() / static_cast<std::size_t>(recording.channels) : 0;
+    }
+};
+
+struct Recorder {
+    bool on = false;
+    bool cut = false;
+    std::uint32_t startMs = 0;
+    std::uint32_t limitSeconds = 0;
+    Track mixer;
+    Track music;
+};
+
+Recorder s_recorder;
+
+std::size_t limitFrames(const Track& t) {
+    return std::size_t{s_recorder.limitSeconds} * static_cast<std::size_t>(t.recording.rate);
+}
+
+// Appends frames of samples (silence when null) as far as the limit allows.
+void append(Track& t, const std::int16_t* samples, std::size_t frames) {
+    const std::size_t room = limitFrames(t) - std::min(limitFrames(t), t.frames());
+    if (frames > room) {
+        s_recorder.cut = true;
+        frames = room;
+    }
+    const std::size_t count = frames * static_cast<std::size_t>(t.recording.channels);
+    if (samples == nullptr)
+        t.recording.samples.resize(t.recording.samples.size() + count, 0);
+    else
+        t.recording.samples.insert(t.recording.samples.end(), samples, samples + count);
+}
+
+// The track a null output of this format records into, or null when it is not recorded.
+Track* trackFor(AudioSink::Stream stream, std::int32_t rate, std::int32_t channels) {
+    if (!s_recorder.on) return nullptr;
+    Track& t = stream == AudioSink::Stream::Mixer ? s_recorder.mixer : s_recorder.music;
+    if (t.recording.rate == 0) {
+        t.recording.rate = rate;
+        t.recording.channels = channels;
+    }
+    return t.recording.rate == rate && t.recording.channels == channels ? &t : nullptr;
+}
+
+// Called when an output at tick now is about to submit due frames: the time since the
+// recording's start that the output did not fill (not yet open, paused, out of data) becomes
+// silence first, so that what it submits lands at its time.
+void fillTo(Track& t, std::uint32_t now, std::uint64_t due) {
+    const std::uint32_t sinceStartMs = now - s_recorder.startMs;
+    if (sinceStartMs >= kBackwardsStepMs) return;
+    const std::uint64_t target = std::uint64_t{sinceStartMs} * static_cast<std::uint32_t>(t.recording.rate) / 1000;
+    const std::uint64_t have = t.frames() + due;
+    if (have < target) append(t, nullptr, static_cast<std::size_t>(target - have));
+}
+
 // Consumes audio at its rate on the engine clock. The fraction of a frame left over at each
 // call is carried, so the frames consumed up to any tick never drift from tick x rate / 1000.
 class NullSink final : public AudioSink {
@@ -39,12 +104,14 @@ public:
         const std::uint64_t scaled = std::uint64_t{elapsedMs} * static_cast<std::uint32_t>(rate()) + m_remainder;
         m_remainder = static_cast<std::uint32_t>(scaled % 1000);
         m_due += scaled / 1000;
+        if (Track* t = trackFor(m_stream, rate(), channels())) fillTo(*t, now, m_due);
         return m_due > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(m_due);
     }
 
     void submit(const std::int16_t* samples, std::uint32_t frames) override {
         m_due = frames >= m_due ? 0 : m_due - frames;
         m_played += frames;
+        if (Track* t = trackFor(m_stream, rate(), channels())) append(*t, samples, frames);
         if (!s_capture) return;
         std::vector<std::int16_t>& out = m_stream == Stream::Mixer ? s_capturedMixer : s_capturedMusic;
         const std::size_t limit = std::size_t{kCaptureLimitSeconds} * static_cast<std::size_t>(rate() * channels());
@@ -58,6 +125,7 @@ public:
     void setPaused(bool paused) override {
         if (paused && !m_paused) framesWanted();   // time up to the pause still counts
         m_paused = paused;
+        // The paused time is silence in a recording, filled in once the output goes on.
         m_lastTickMs = EngineCore::tickMs();       // time spent paused is not heard
     }
 
@@ -197,5 +265,37 @@ void setCapture(bool on) {
 
 const std::vector<std::int16_t>& capturedMixer() { return s_capturedMixer; }
 const std::vector<std::int16_t>& capturedMusic() { return s_capturedMusic; }
+
+void startRecording(std::uint32_t limitSeconds) {
+    s_recorder = Recorder{};
+    s_recorder.on = true;
+    s_recorder.startMs = EngineCore::tickMs();
+    s_recorder.limitSeconds = limitSeconds;
+}
+
+void stopRecording(std::uint64_t durationMs) {
+    if (s_recorder.mixer.recording.rate == 0) {
+        s_recorder.mixer.recording.rate = AudioMixer::format().sampleRate;
+        s_recorder.mixer.recording.channels = AudioMixer::format().channels;
+    }
+    if (s_recorder.music.recording.rate == 0) {
+        s_recorder.music.recording.rate = kDefaultMusicRate;
+        s_recorder.music.recording.channels = kDefaultMusicChannels;
+    }
+    for (Track* t : {&s_recorder.mixer, &s_recorder.music}) {
+        std::uint64_t frames = durationMs * static_cast<std::uint32_t>(t->recording.rate) / 1000;
+        if (frames > limitFrames(*t)) {
+            s_recorder.cut = true;
+            frames = limitFrames(*t);
+        }
+        t->recording.samples.resize(static_cast<std::size_t>(frames) * static_cast<std::size_t>(t->recording.channels), 0);
+    }
+    s_recorder.on = false;
+}
+
+bool recordingCut() { return s_recorder.cut; }
+void clearRecording() { s_recorder = Recorder{}; }
+const Recording& recordedMixer() { return s_recorder.mixer.recording; }
+const Recording& recordedMusic() { return s_recorder.music.recording; }
 
 }  // namespace AudioOutput

@@ -33,4 +33,29 @@ void setCapture(bool on);
 const std::vector<std::int16_t>& capturedMixer();
 const std::vector<std::int16_t>& capturedMusic();
 
+// A recording of a whole headless run, so that a person or a test can hear it: each stream on
+// the engine clock from the moment recording starts, as a listener would have heard it. Time
+// in which a stream's output was not open, was paused or ran out of data is silence, so the
+// recording's length follows the clock alone. A stream keeps the format of the first output
+// it opens; an output opened later in another format is left out (heard as silence).
+struct Recording {
+    std::int32_t rate = 0;       // frames per second
+    std::int32_t channels = 0;   // 1 or 2
+    std::vector<std::int16_t> samples;   // interleaved
+};
+
+// Starts an empty recording at the current engine tick, keeping at most limitSeconds of each
+// stream; what comes later is dropped.
+void startRecording(std::uint32_t limitSeconds);
+// Ends the recording durationMs after its start: each stream then holds exactly the frames of
+// that time (of the limit, when that is shorter), the end it did not hear as silence. A stream
+// whose output never opened is silence in its output's default format.
+void stopRecording(std::uint64_t durationMs);
+// True when the limit cut the recording short.
+bool recordingCut();
+// Forgets the recording and stops one under way (tests).
+void clearRecording();
+const Recording& recordedMixer();
+const Recording& recordedMusic();
+
 }  // namespace AudioOutput

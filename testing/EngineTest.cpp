@@ -45,6 +45,7 @@ void EngineTest::resetEngineState() {
     AudioMixer::reset();
     AudioOutput::useNull();
     AudioOutput::setCapture(false);
+    AudioOutput::clearRecording();
     Platform::setDeviceControlTap(nullptr);
     Platform::closeAllHandles();
     Platform::reset();

@@ -26,7 +26,8 @@
 //   DeviceFiles      open devices and events (the MP3 decoder device among them) and the
 //                    control tap: closeAllHandles, no tap
 //   AudioMixer       channels, format, suspension: AudioMixer::reset
-//   AudioOutput      device or null output, captured audio: the null output, no capture
+//   AudioOutput      device or null output, captured audio, a run's recording: the null
+//                    output, no capture, no recording
 //   EngineSetup      the modules switched on and the font cache sizes: EngineSetup::reset (the
 //                    display's probes stay; they answer from whether a display is open)
 //   EngineHeap       budget and peak: no budget, peak from the current use (bytes in use

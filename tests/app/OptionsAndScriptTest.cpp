@@ -21,7 +21,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     std::string error;
     ASSERT_TRUE(parse({"--headless", "--frames", "300", "--ms-per-frame", "33", "--script", "s.txt", "--data", "d",
                        "--save-dir", "v", "--stats", "--scale", "2", "--fullscreen", "--screenshot", "10:a.png",
-                       "--screenshot", "20:b:c.png"},
+                       "--screenshot", "20:b:c.png", "--audio-out", "out/run"},
                       o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -36,6 +36,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     ASSERT_EQ(o.screenshots.size(), 2u);
     EXPECT_EQ(o.screenshots[1].frame, 20u);
     EXPECT_EQ(o.screenshots[1].file, "b:c.png");
+    EXPECT_EQ(o.audioOutPrefix, "out/run");
 }
 
 TEST(OptionsTest, BadOptionsGiveOneLineErrors) {
@@ -45,6 +46,8 @@ TEST(OptionsTest, BadOptionsGiveOneLineErrors) {
         {"--ms-per-frame", "1001"},
         {"--frames", "60", "--screenshot", "60:a.png"},   // frames 0 to 59 run
         {"--screenshot", "99:a.png", "--frames", "10"},   // whichever comes first
+        {"--audio-out", "run"}, {"--audio-out", "run", "--scale", "2"},   // a window's sound is not recorded
+        {"--headless", "--audio-out"}, {"--headless", "--audio-out", ""},
     };
     for (const auto& args : bad) {
         ProgramOptions o;

@@ -1,6 +1,7 @@
 // The rallux program as a user runs it: exit statuses and what it prints.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -214,10 +215,98 @@ TEST_F(ProgramTest, AWindowWithoutSoundSaysSoOnce) {
     EXPECT_EQ(r.output, "rallux: sound is off: no audio device\n");
 }
 
+// The format and sample count of a 16-bit PCM WAV file, from its header; rate 0 when the file
+// is missing, not such a file, or its sizes disagree with its length.
+struct WavInfo {
+    std::uint32_t rate = 0;
+    std::uint32_t channels = 0;
+    std::uint32_t frames = 0;
+};
+
+WavInfo readWav(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto u16 = [&](std::size_t at) {
+        return std::uint32_t{static_cast<unsigned char>(bytes[at])} | std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 8;
+    };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    WavInfo info;
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0 ||
+        bytes.compare(36, 4, "data") != 0)
+        return info;
+    const std::uint32_t channels = u16(22);
+    const bool pcm16 = u32(16) == 16 && u16(20) == 1 && u16(34) == 16 && (channels == 1 || channels == 2);
+    const bool sizes = u32(4) == bytes.size() - 8 && u32(40) == bytes.size() - 44 && u32(28) == u32(24) * channels * 2 &&
+                       u16(32) == channels * 2;
+    if (!pcm16 || !sizes) return info;
+    info.rate = u32(24);
+    info.channels = channels;
+    info.frames = u32(40) / (channels * 2);
+    return info;
+}
+
+TEST_F(ProgramTest, AudioOutWritesBothStreamsForTheRunsLengthOnTheVirtualClock) {
+    std::ofstream(folder / "quit.txt") << "10 event 4\n";
+    struct Case { std::string args; std::uint32_t ms; };
+    const Case cases[] = {
+        {"--frames 60", 960},                     // frame k is heard for its own 16 ms
+        {"--frames 40 --ms-per-frame 25", 1000},
+        {"--frames 1000 --script " + (folder / "quit.txt").string(), 176},   // quits after frame 10
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path prefix = folder / "run";
+        const Result r = run("--headless " + saveArg() + " --audio-out " + prefix.string() + " " + c.args);
+        EXPECT_EQ(r.status, 0) << r.output;
+        EXPECT_EQ(r.output, "") << c.args;
+        const WavInfo effects = readWav(folder / "run-effects.wav");
+        const WavInfo music = readWav(folder / "run-music.wav");
+        // The game's mixer keeps the default format; the decoder always puts out stereo.
+        EXPECT_EQ(effects.rate, 22050u) << c.args;
+        EXPECT_EQ(effects.channels, 1u);
+        EXPECT_EQ(effects.frames, c.ms * effects.rate / 1000) << c.args;
+        EXPECT_GE(music.rate, 8000u) << c.args;
+        EXPECT_EQ(music.channels, 2u);
+        EXPECT_EQ(music.frames, c.ms * music.rate / 1000) << c.args;
+    }
+}
+
+TEST_F(ProgramTest, AudioOutPastItsLimitKeepsTheFirstMinutesAndSaysSo) {
+    // 301 frames of a second each: one second more than is kept.
+    const Result r = run("--headless --frames 301 --ms-per-frame 1000 " + saveArg() + " --audio-out " +
+                         (folder / "long").string());
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "rallux: the sound files hold only the first 5 minutes of the run\n");
+    const WavInfo effects = readWav(folder / "long-effects.wav");
+    const WavInfo music = readWav(folder / "long-music.wav");
+    EXPECT_EQ(effects.frames, 300 * effects.rate);
+    EXPECT_EQ(music.frames, 300 * music.rate);
+    EXPECT_GT(music.rate, 0u);
+}
+
+TEST_F(ProgramTest, AudioOutRefusalsAndWriteFailuresTakeOneLine) {
+    struct Case { std::string args; int status; std::string says; };
+    const Case cases[] = {
+        {"--frames 5 --audio-out " + (folder / "run").string(), 2, "option --audio-out needs --headless"},
+        {"--headless --frames 5 --audio-out", 2, "option --audio-out needs a value"},
+        {"--headless --frames 5 --audio-out ''", 2, "option --audio-out needs a file prefix"},
+        {"--headless --frames 5 --audio-out " + (folder / "missing" / "run").string(), 1,
+         "cannot be written to " + (folder / "missing" / "run-effects.wav").string() + ": No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(saveArg() + " " + c.args, "env -u DISPLAY", Output::ErrorsOnly);
+        EXPECT_EQ(r.status, c.status) << c.args;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        EXPECT_TRUE(isOneLine(r.output)) << "one line: " << r.output;
+        EXPECT_FALSE(std::filesystem::exists(folder / "run-effects.wav")) << c.args;
+        EXPECT_FALSE(std::filesystem::exists(folder / "missing")) << c.args;
+    }
+}
+
 TEST_F(ProgramTest, HelpListsTheOptions) {
     const Result r = run("--help");
     EXPECT_EQ(r.status, 0);
-    for (const char* option : {"--headless", "--frames", "--ms-per-frame", "--script", "--data", "--save-dir", "--stats"})
+    for (const char* option : {"--headless", "--frames", "--ms-per-frame", "--script", "--data", "--save-dir", "--stats",
+                               "--audio-out"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option;
 }
 
