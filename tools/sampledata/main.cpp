@@ -10,6 +10,9 @@
 #include "testing/GameConstantsWriter.h"
 #include "testing/SpeakerIcons.h"
 #include "testing/ZipWriter.h"
+#include "tools/sampledata/Animations.h"
+#include "tools/sampledata/Models.h"
+#include "tools/sampledata/Particles.h"
 
 namespace {
 
@@ -73,6 +76,9 @@ int main(int argc, char** argv) {
         const std::vector<std::uint8_t> icon = speakerIconTga(on);
         data.addMember(on ? "speakeron.tga" : "speakeroff.tga", icon.data(), icon.size());
     }
+    addModels(data);
+    addAnimations(data);
+    addParticles(data);
     if (!data.write(folder + "/data_320.cfl")) {
         std::fprintf(stderr, "rallux-sampledata: cannot write %s/data_320.cfl\n", folder.c_str());
         return 1;
