@@ -43,8 +43,8 @@ private:
 
 // Builds one mesh node from boxes, prisms and flat faces. Every face gets its own corners and
 // its light from its facing (a fixed sun above and in front of the player), so the model looks
-// flat-shaded with no normals. Triangles turn counter-clockwise seen from outside (their right-
-// hand normal points out), which is the side the device draws.
+// flat-shaded with no normals. Triangles are wound as nxfBoxMesh winds them, the side the
+// device draws: clockwise on the screen seen from outside, so their right-hand normal points out.
 class MeshBuilder {
 public:
     // Light of a face of that outward normal, 0.3 (shade) to 1.3.

@@ -618,7 +618,7 @@ void addVenue(ZipWriter& zip, int venue) {
 
     // Side and near walls, 4 m tall, and the far backdrop; each faces the court.
     MeshBuilder walls;
-    const float wallH = 4.0f;
+    const float wallH = 6.0f;
     walls.texturedQuad({-6.0f, 0.0f, 8.0f}, {-6.0f, 0.0f, -8.0f}, {-6.0f, wallH, -8.0f}, {-6.0f, wallH, 8.0f}, 0.0f,
                        0.0f, 4.0f, 1.0f);
     walls.texturedQuad({6.0f, 0.0f, -8.0f}, {6.0f, 0.0f, 8.0f}, {6.0f, wallH, 8.0f}, {6.0f, wallH, -8.0f}, 0.0f, 0.0f,
