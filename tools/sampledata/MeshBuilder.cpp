@@ -161,7 +161,7 @@ void MeshBuilder::sphere(V3 centre, float radius, int segments, int rings, float
         }
 }
 
-NxfNodeData MeshBuilder::node(const std::string& name, std::uint8_t material) const {
+NxfNodeData MeshBuilder::node(const std::string& name, std::uint8_t material, V3 origin) const {
     NxfNodeData n;
     n.name = name;
     n.typeId = NxfId::kMesh;
@@ -176,6 +176,11 @@ NxfNodeData MeshBuilder::node(const std::string& name, std::uint8_t material) co
                 n.box[i] = std::min(n.box[i], m_positions[p + static_cast<std::size_t>(i)]);
                 n.box[3 + i] = std::max(n.box[3 + i], m_positions[p + static_cast<std::size_t>(i)]);
             }
+        const float offset[3] = {origin.x, origin.y, origin.z};
+        for (int i = 0; i < 3; ++i) {
+            n.box[i] -= offset[i];
+            n.box[3 + i] -= offset[i];
+        }
         // A flat mesh (a floor, a shadow) still gets a box with some depth, so that no test
         // against it is degenerate.
         for (int i = 0; i < 3; ++i)

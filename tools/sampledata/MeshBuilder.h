@@ -71,8 +71,10 @@ public:
     void sphere(V3 centre, float radius, int segments, int rings, float v);
 
     bool empty() const { return m_indices.empty(); }
-    // The mesh node (flags 0x21), its local box the bounds of the corners.
-    NxfNodeData node(const std::string& name, std::uint8_t material) const;
+    // The mesh node (flags 0x21). Its corners stay in the scene's space (the format's rest-pose
+    // world space); its local box is their bounds as seen from the node, whose rest place in
+    // the scene is origin (the box is culled through the node's world matrix).
+    NxfNodeData node(const std::string& name, std::uint8_t material, V3 origin = {}) const;
 
 private:
     std::uint16_t vertex(V3 p, float u, float v);

@@ -227,7 +227,7 @@ void addCharacter(ZipWriter& zip, int index) {
     const std::uint16_t body = scene.add(characterBody(look).node("body", 0));
     const V3 hand = swingPlace(look);
     const std::uint16_t swing = scene.transform("swing", hand, body);
-    scene.add(racketMesh(hand).node("racket", 0), swing);
+    scene.add(racketMesh(hand).node("racket", 0, hand), swing);
     zip.addMember(base + "_a.nxf", scene.bytes());
 }
 
@@ -711,8 +711,8 @@ void addVenue(ZipWriter& zip, int venue) {
 
     // The event cameras wait on the far side looking along +z; the game mirrors them onto the
     // player. Each event frames its pose a little differently.
-    const V3 eyes[4] = {{0.0f, 1.3f, 0.8f}, {0.35f, 1.25f, 0.9f}, {-0.4f, 1.4f, 0.7f}, {0.15f, 1.15f, 1.1f}};
-    const V3 targets[4] = {{0.0f, 1.0f, 2.3f}, {0.0f, 1.05f, 2.3f}, {0.05f, 0.95f, 2.4f}, {0.0f, 1.1f, 2.25f}};
+    const V3 eyes[4] = {{0.0f, 1.45f, 0.5f}, {0.4f, 1.35f, 0.6f}, {-0.45f, 1.55f, 0.45f}, {0.15f, 1.25f, 0.8f}};
+    const V3 targets[4] = {{0.0f, 1.2f, 2.3f}, {0.0f, 1.15f, 2.3f}, {0.05f, 1.1f, 2.4f}, {0.0f, 1.3f, 2.25f}};
     for (int c = 0; c < 4; ++c)
         scene.camera("ca" + std::to_string(24 + c), eyes[c], targets[c], 0.8f, 0.1f, 50.0f);
 

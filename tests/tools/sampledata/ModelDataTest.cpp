@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framework/particles/ParticleDef.h"
@@ -133,8 +134,16 @@ TEST_F(ModelDataTest, CharactersShareTheirNodesAndHoldTwoCostumes) {
         EXPECT_LT(toDouble(hand.z), 0.0);
         // Feet on the floor; facing -z, the racket blade is in front of the body's middle.
         EXPECT_NEAR(toDouble(body->localBox.min.y), 0.0, 0.01);
-        EXPECT_LT(toDouble(racket->localBox.min.z), -0.1);
+        EXPECT_LT(toDouble(racket->worldBox.min.z), -0.1);
         heights.insert(body->localBox.max.y.raw);
+        // The racket's box, seen through its node's place, is round the hand: a box left in
+        // the scene's space would be culled wherever the figure is not at the origin.
+        const BoundingBox& grip = racket->worldBox;
+        for (const auto& [lo, p, hi] : {std::tuple{grip.min.x, hand.x, grip.max.x}, std::tuple{grip.min.y, hand.y, grip.max.y},
+                                        std::tuple{grip.min.z, hand.z, grip.max.z}}) {
+            EXPECT_LE(lo.raw, p.raw);
+            EXPECT_GE(hi.raw, p.raw);
+        }
         // Material 0's first layer holds the costume and the alternate one.
         Material* costume = scene.material(0);
         ASSERT_NE(costume, nullptr);
@@ -194,14 +203,14 @@ TEST_F(ModelDataTest, VenuesHaveThinUnitBoundsAndFourEventCameras) {
             ASSERT_NE(node, nullptr) << camera;
             EXPECT_TRUE(node->isDynamic()) << camera;
             // On the far side of the net, looking further along +z at the opponent's pose.
-            EXPECT_GT(toDouble(node->worldPosition().z), 0.5) << camera;
+            EXPECT_GT(toDouble(node->worldPosition().z), 0.3) << camera;
             EXPECT_GT(toDouble(viewOf(*node).z), 0.9) << camera;
         }
-        // The first event camera looks from (0, 1.3, 0.8) at (0, 1.0, 2.3).
+        // The first event camera looks from (0, 1.45, 0.5) at (0, 1.2, 2.3).
         auto* ca24 = dynamic_cast<CameraNode*>(scene.node("ca24"));
         ASSERT_NE(ca24, nullptr);
-        expectNear(ca24->worldPosition(), 0.0, 1.3, 0.8, 0.001, "ca24 eye");
-        expectNear(viewOf(*ca24), 0.0, -0.196, 0.981, 0.01, "ca24 view");
+        expectNear(ca24->worldPosition(), 0.0, 1.45, 0.5, 0.001, "ca24 eye");
+        expectNear(viewOf(*ca24), 0.0, -0.1376, 0.9905, 0.005, "ca24 view");
 
         const bool fires = name == "west.nxf" || name == "china.nxf";
         EXPECT_EQ(scene.emitterList().count(), fires ? 2 : 0);

@@ -5,6 +5,7 @@
 #include "tests/tools/sampledata/ModelDataTest.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -174,6 +175,45 @@ TEST_F(ModelRenderTest, ServeTrainingBlocksStandOnTheTableBeforeTheCannon) {
     for (int y = 90; y < 135; ++y)
         for (int x = 110; x < 210; ++x) changed += at(with, x, y) != at(without, x, y);
     EXPECT_GT(changed, 1500);
+}
+
+// Every venue from the player's end: floor, walls and backdrop close the view, and the table
+// shows in the middle in its own colour, not the floor's.
+TEST_F(ModelRenderTest, EveryVenueClosesTheViewAroundItsTable) {
+    for (const char* name : {"west", "china", "canada", "france", "italy", "hawai"}) {
+        SCOPED_TRACE(name);
+        Scene3D* venue = load((std::string(name) + ".nxf").c_str());
+        place(*venue, vec(0, 0, 0));
+        const std::vector<std::uint32_t> p =
+            draw({venue}, vec(0, 1.55, -3.3), vec(0, 0.85, 1.0), "model_venue_" + std::string(name) + ".png");
+        int cleared = 0;
+        for (const std::uint32_t c : p) cleared += (c & 0xFFFFFFu) == (kClearColour & 0xFFFFFFu);
+        EXPECT_EQ(cleared, 0);
+        const std::uint32_t table = at(p, 130, 160), floor = at(p, 20, 230);
+        EXPECT_NE(table, floor);
+        EXPECT_GT(std::abs(red(table) - red(floor)) + std::abs(blue(table) - blue(floor)), 60)
+            << std::hex << table << " on " << floor;
+    }
+}
+
+// An event camera as the game uses it: mirrored onto the player's side, it looks at the player
+// standing turned toward it, so the figure fills the middle of the picture.
+TEST_F(ModelRenderTest, MirroredEventCameraFramesThePlayer) {
+    Scene3D* venue = load("hawai.nxf");
+    Scene3D* player = load("ch04_a.nxf");
+    place(*venue, vec(0, 0, 0));
+    place(*player, vec(0, 0.1, -2.2), 3.14159265);
+    auto* camera = dynamic_cast<CameraNode*>(venue->node("ca24"));
+    ASSERT_NE(camera, nullptr);
+    const Vec3 eye = camera->worldPosition();
+    const Vec3 view = {-camera->world.at(1, 0), -camera->world.at(1, 1), -camera->world.at(1, 2)};
+    const Vec3 mirroredEye = {-eye.x, eye.y, -eye.z};
+    const Vec3 mirroredTarget = {mirroredEye.x - view.x, mirroredEye.y + view.y, mirroredEye.z - view.z};
+    const std::vector<std::uint32_t> empty = draw({venue}, mirroredEye, mirroredTarget, "model_event_empty.png");
+    const std::vector<std::uint32_t> p = draw({venue, player}, mirroredEye, mirroredTarget, "model_event_hawai.png");
+    int covered = 0;
+    for (int y = 40; y < 200; ++y) covered += at(p, Display::kWidth / 2, y) != at(empty, Display::kWidth / 2, y);
+    EXPECT_GT(covered, 100);
 }
 
 }  // namespace
