@@ -13,11 +13,13 @@
 #include "framework/scene3d/AnimChannel.h"
 #include "framework/scene3d/Animation3D.h"
 #include "framework/scene3d/EmitterNode.h"
+#include "framework/scene3d/MeshNode.h"
 #include "framework/scene3d/NodeTypeId.h"
 #include "framework/scene3d/RenderableNode.h"
 #include "framework/texture/Material.h"
 #include "framework/texture/TextureList.h"
 #include "platform/FileStream.h"
+#include "platform/VertexBuffer.h"
 
 namespace {
 
@@ -323,6 +325,59 @@ TEST_F(ModelDataTest, EveryAnimationLoadsWithItsLengthAndBindsByNodeName) {
                 EXPECT_NE(channel->boundIndex, AnimChannel::kUnbound) << channel->name() << " in " << model;
             }
         }
+    }
+}
+
+// The device culls the back of every triangle, so each must face out: away from the middle
+// of a closed, convex mesh, or the way a flat one is meant to be seen.
+TEST_F(ModelDataTest, TrianglesFaceOutward) {
+    struct Case {
+        const char* file;
+        const char* node;
+        bool closed;           // convex and closed: every face away from the middle
+        double nx, ny, nz;     // otherwise every face along this
+    };
+    const Case cases[] = {
+        {"ball.nxf", "ball", true, 0, 0, 0},          {"serve_block07.nxf", "block", true, 0, 0, 0},
+        {"ball_shadow.nxf", "shadow", false, 0, 1, 0}, {"fx_ball_hit02.nxf", "ring", false, 0, 1, 0},
+        {"mg_arrow.nxf", "arrow", false, 0, 1, 0},    {"italy.nxf", "floor", false, 0, 1, 0},
+        {"hawai.nxf", "table_top", false, 0, 1, 0},   {"china.nxf", "backdrop", false, 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.node);
+        Scene3D scene;
+        ASSERT_TRUE(scene.load(c.file, "", nullptr));
+        auto* mesh = dynamic_cast<MeshNode*>(scene.node(c.node));
+        ASSERT_NE(mesh, nullptr);
+        VertexBuffer* vertices = mesh->vertexBuffer();
+        IndexBuffer* indices = mesh->indexBuffer();
+        ASSERT_NE(vertices, nullptr);
+        ASSERT_NE(indices, nullptr);
+        ASSERT_TRUE(vertices->beginEdit(1));
+        ASSERT_TRUE(indices->beginEdit(1));
+        auto point = [&](std::uint32_t i) {
+            const Vec3 p = vertices->positions[indices->indices[i]];
+            return std::tuple{toDouble(p.x), toDouble(p.y), toDouble(p.z)};
+        };
+        const BoundingBox& box = mesh->localBox;
+        const double mid[3] = {toDouble(box.min.x + box.max.x) / 2, toDouble(box.min.y + box.max.y) / 2,
+                               toDouble(box.min.z + box.max.z) / 2};
+        int wrong = 0;
+        for (std::uint32_t t = 0; t + 2 < mesh->indexCount(); t += 3) {
+            const auto [ax, ay, az] = point(t);
+            const auto [bx, by, bz] = point(t + 1);
+            const auto [cx, cy, cz] = point(t + 2);
+            const double ux = bx - ax, uy = by - ay, uz = bz - az, vx = cx - ax, vy = cy - ay, vz = cz - az;
+            const double n[3] = {uy * vz - uz * vy, uz * vx - ux * vz, ux * vy - uy * vx};
+            const double out[3] = {c.closed ? (ax + bx + cx) / 3 - mid[0] : c.nx, c.closed ? (ay + by + cy) / 3 - mid[1] : c.ny,
+                                   c.closed ? (az + bz + cz) / 3 - mid[2] : c.nz};
+            const double area = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+            if (area > 1e-9 && n[0] * out[0] + n[1] * out[1] + n[2] * out[2] <= 0.0) ++wrong;
+        }
+        indices->endEdit();
+        vertices->endEdit();
+        EXPECT_GT(mesh->indexCount(), 0u);
+        EXPECT_EQ(wrong, 0);
     }
 }
 
