@@ -119,7 +119,7 @@ std::vector<Motion> characterMotions() {
     std::vector<Motion> list;
     // Ready stances: knees bent, racket up in front.
     for (const char* file : {"m_ani00_m.nxa", "m_ani00_w.nxa"}) {
-        const float lean = file[7] == 'm' ? 0.1f : 0.06f;
+        const float lean = std::string(file) == "m_ani00_m.nxa" ? 0.1f : 0.06f;   // the men lean in further
         list.push_back({file, 20, {{"body", {{0.0f, at(0, -0.04f, 0, 0, lean)}, {1.0f, at(0, -0.04f, 0, 0, lean)}}},
                                    {"swing", {{0.0f, at(-0.05f, 0.08f, -0.08f, -0.3f)}, {1.0f, at(-0.05f, 0.08f, -0.08f, -0.3f)}}}}});
     }

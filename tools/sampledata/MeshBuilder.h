@@ -60,8 +60,8 @@ public:
     void decalQuad(V3 bl, V3 br, V3 tr, V3 tl, int decal);
 
     void box(V3 min, V3 max, int row);
-    // A box of half-extent axes hx, hy, hz around centre. decalFace -1: none; otherwise the
-    // face toward -hz shows that decal upright along hy.
+    // A box of half-extent axes hx, hy, hz around centre. With a decal (not -1) the face
+    // toward -hz (a figure's front) shows it, upright along hy.
     void orientedBox(V3 centre, V3 hx, V3 hy, V3 hz, int row, int decal = -1);
     // A box from one point to another (its length), width across x-ish and depth.
     void beam(V3 from, V3 to, float width, float depth, int row);

@@ -107,13 +107,11 @@ V3 swingPlace(const CharacterLook& look) { return {0.33f * look.breadth + 0.04f,
 
 MeshBuilder characterBody(const CharacterLook& look) {
     MeshBuilder m;
-    const float h = look.height * 1.0f, b = look.breadth;
+    const float h = look.height, b = look.breadth;
     auto at = [&](float x, float y, float z) { return V3{x * b, y * h, z}; };
     // Feet and legs.
     for (const float side : {-1.0f, 1.0f}) {
-        m.box(at(side * 0.05f - 0.055f, 0.0f, -0.17f) + V3{side * 0.0f, 0.0f, 0.0f},
-              at(side * 0.05f + 0.055f, 0.075f, 0.06f), kShoes);
-        m.box(at(side * 0.1f - 0.055f, 0.0f, -0.17f), at(side * 0.1f + 0.055f, 0.08f, 0.06f), kShoes);
+        m.box(at(side * 0.1f - 0.06f, 0.0f, -0.17f), at(side * 0.1f + 0.06f, 0.08f, 0.06f), kShoes);
         m.beam(at(side * 0.1f, 0.07f, -0.02f), at(side * 0.1f, 0.52f, 0.0f), 0.095f, 0.11f, kSkin);
         m.box(at(side * 0.1f - 0.06f, 0.09f, -0.075f), at(side * 0.1f + 0.06f, 0.16f, 0.045f), kWhite);   // socks
     }
