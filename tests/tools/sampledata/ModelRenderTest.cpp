@@ -4,6 +4,7 @@
 // where it was put, the blocks on the table.
 #include "tests/tools/sampledata/ModelDataTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +23,7 @@ namespace {
 Fixed fixed(double v) { return Fixed::fromRaw(static_cast<std::int32_t>(v * 65536.0)); }
 Vec3 vec(double x, double y, double z) { return {fixed(x), fixed(y), fixed(z)}; }
 
-constexpr std::uint32_t kClearColour = 0xFF000000u;
+constexpr std::uint32_t kBackground = 0xFF000000u;   // what the pictures are cleared to
 
 class ModelRenderTest : public SampleDataTest {
 protected:
@@ -70,7 +71,7 @@ protected:
         RenderStateCache cache;
         device->beginScene();
         device->setRenderState(RenderState::kCulling, 8);
-        device->clear(kClearColour, kFixedOne, kClearColour | kClearDepth);
+        device->clear(kBackground, kFixedOne, kClearColour | kClearDepth);
         camera.apply(device);
         cache.reset();
         for (Scene3D* s : scenes) s->draw(device, &camera, &cache, nullptr);
@@ -113,7 +114,7 @@ TEST_F(ModelRenderTest, MatchViewShowsTheCourtTheOpponentAndTheBall) {
     EXPECT_GT(blue(table), red(table) + 40) << std::hex << table;
     // Nothing is left at the clear colour: floor, walls and backdrop close the view.
     int cleared = 0;
-    for (const std::uint32_t c : p) cleared += (c & 0xFFFFFFu) == (kClearColour & 0xFFFFFFu);
+    for (const std::uint32_t c : p) cleared += (c & 0xFFFFFFu) == (kBackground & 0xFFFFFFu);
     EXPECT_EQ(cleared, 0);
 }
 
@@ -187,7 +188,7 @@ TEST_F(ModelRenderTest, EveryVenueClosesTheViewAroundItsTable) {
         const std::vector<std::uint32_t> p =
             draw({venue}, vec(0, 1.55, -3.3), vec(0, 0.85, 1.0), "model_venue_" + std::string(name) + ".png");
         int cleared = 0;
-        for (const std::uint32_t c : p) cleared += (c & 0xFFFFFFu) == (kClearColour & 0xFFFFFFu);
+        for (const std::uint32_t c : p) cleared += (c & 0xFFFFFFu) == (kBackground & 0xFFFFFFu);
         EXPECT_EQ(cleared, 0);
         const std::uint32_t table = at(p, 130, 160), floor = at(p, 20, 230);
         EXPECT_NE(table, floor);
@@ -214,6 +215,33 @@ TEST_F(ModelRenderTest, MirroredEventCameraFramesThePlayer) {
     int covered = 0;
     for (int y = 40; y < 200; ++y) covered += at(p, Display::kWidth / 2, y) != at(empty, Display::kWidth / 2, y);
     EXPECT_GT(covered, 100);
+}
+
+// The character select's preview: the selection camera's pose and view angle show each figure
+// whole, hat or ears to shoes, turned a little as the select screen turns them.
+TEST_F(ModelRenderTest, SelectionCameraShowsEveryFigureWhole) {
+    Scene3D* cameraScene = load("selection_camera.nxf");
+    ASSERT_FALSE(cameraScene->cameraList().isEmpty());
+    auto* node = dynamic_cast<CameraNode*>(cameraScene->cameraList().first()->node);
+    ASSERT_NE(node, nullptr);
+    const Vec3 eye = node->worldPosition();
+    const Vec3 target = {eye.x - node->world.at(1, 0), eye.y - node->world.at(1, 1), eye.z - node->world.at(1, 2)};
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(c);
+        Scene3D* figure = load(("ch0" + std::to_string(c) + "_a.nxf").c_str());
+        place(*figure, vec(0, 0, 0), c % 2 ? 0.35 : -0.35);
+        const std::vector<std::uint32_t> p = draw({figure}, eye, target, "model_select_" + std::to_string(c) + ".png");
+        int top = Display::kHeight, bottom = -1;
+        for (int y = 0; y < Display::kHeight; ++y)
+            for (int x = 0; x < Display::kWidth; ++x)
+                if ((at(p, x, y) & 0xFFFFFFu) != (kBackground & 0xFFFFFFu)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GT(top, 5) << "the head is cut off";
+        EXPECT_LT(bottom, Display::kHeight - 5) << "the feet are cut off";
+        EXPECT_GT(bottom - top, Display::kHeight / 2) << "the figure fills the preview's height";
+    }
 }
 
 }  // namespace
