@@ -244,4 +244,28 @@ TEST_F(ModelRenderTest, SelectionCameraShowsEveryFigureWhole) {
     }
 }
 
+// A forehand through its backswing, contact and follow-through: the racket leaves its rest
+// place and is back there at the end, and the figure stays on its feet throughout.
+TEST_F(ModelRenderTest, ForehandSwingsTheRacketAndComesHome) {
+    Scene3D* figure = load("ch05_a.nxf");
+    Animation3D stroke;
+    ASSERT_TRUE(stroke.load("m_ani05.nxa"));
+    ASSERT_TRUE(stroke.bind(figure));
+    const Vec3 eye = vec(1.2, 1.5, -2.4), target = vec(0.1, 0.95, 0);
+    std::vector<std::vector<std::uint32_t>> frames;
+    for (const int frame : {0, 6, 11, 16, 19}) {
+        stroke.apply(figure, Fixed::fromInt(frame), kFixedOne);
+        place(*figure, vec(0, 0, 0));
+        frames.push_back(draw({figure}, eye, target, "model_forehand_" + std::to_string(frame) + ".png"));
+    }
+    auto differs = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
+    };
+    EXPECT_GT(differs(frames[0], frames[1]), 500);
+    EXPECT_GT(differs(frames[0], frames[2]), 500);
+    EXPECT_LT(differs(frames[0], frames[4]), 50);
+}
+
 }  // namespace
