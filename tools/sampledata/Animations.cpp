@@ -89,7 +89,11 @@ void addMotion(ZipWriter& zip, const Motion& m) {
     data.kind = 1;   // relative: the file's rest pose is the identity, so keys are offsets
     data.frameCount = m.frames;
     data.flags = kKeyStep;
-    for (const auto& [node, keys] : m.channels) data.channels.push_back(channel(node, m.frames, keys));
+    for (const auto& [node, keys] : m.channels) {
+        data.channels.push_back(channel(node, m.frames, keys));
+        // The figures' forearm stands at the hand and moves with it.
+        if (node == "swing") data.channels.push_back(channel("arm", m.frames, keys));
+    }
     zip.addMember(m.file, nxaBytes(data));
 }
 

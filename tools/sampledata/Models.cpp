@@ -105,6 +105,8 @@ ModelTexture characterTexture(const CharacterLook& look, int costume) {
 // hip (the figure faces -z, so its right is +x).
 V3 swingPlace(const CharacterLook& look) { return {0.33f * look.breadth + 0.04f, 1.0f * look.height, -0.12f}; }
 
+V3 racketElbow(const CharacterLook& look) { return {0.31f * look.breadth, 1.14f * look.height, -0.02f}; }
+
 MeshBuilder characterBody(const CharacterLook& look) {
     MeshBuilder m;
     const float h = look.height, b = look.breadth;
@@ -179,19 +181,38 @@ MeshBuilder characterBody(const CharacterLook& look) {
         m.box({-0.125f, headY + 0.03f, -0.125f}, {0.125f, headY + 0.065f, 0.135f}, kAccent);   // headband
         break;
     }
-    // The free arm hangs at the left side; the racket arm reaches forward to the hand at the
-    // swing node (the hand and racket are the racket node's).
+    // The free arm hangs at the left side; the racket arm's upper part reaches to the elbow
+    // (the forearm is the "arm" node's, the hand and racket the racket node's).
     const V3 shoulderL = at(-0.24f, 1.38f, 0.0f), elbowL = at(-0.3f, 1.12f, -0.02f), handL = at(-0.31f, 0.9f, -0.07f);
     m.beam(shoulderL, elbowL, 0.1f, 0.1f, kShirt);
     m.beam(elbowL, handL, 0.08f, 0.08f, kSkin);
     m.box(handL - V3{0.04f, 0.06f, 0.04f}, handL + V3{0.04f, 0.0f, 0.04f}, kSkin);
-    const V3 hand = swingPlace(look);
-    const V3 shoulderR = at(0.24f, 1.38f, 0.0f), elbowR = at(0.31f, 1.14f, -0.02f);
-    m.beam(shoulderR, elbowR, 0.1f, 0.1f, kShirt);
-    m.beam(elbowR, hand + V3{-0.01f, 0.03f, 0.02f}, 0.075f, 0.075f, kSkin);
-    // Wristbands on the racket arm.
-    m.beam(hand + V3{-0.005f, 0.04f, 0.015f}, hand + V3{-0.008f, 0.08f, 0.01f}, 0.085f, 0.085f, kTrim);
+    m.beam(at(0.24f, 1.38f, 0.0f), racketElbow(look), 0.1f, 0.1f, kShirt);
     return m;
+}
+
+// The racket forearm, from the elbow (which moves with the body) to the wrist (which moves
+// with the racket hand): a skinned mesh whose corners follow the hand by how far along the
+// forearm they lie, so the arm stretches with every stroke instead of leaving the hand afloat.
+// Its node stands at the hand and is animated with the same keys as "swing".
+NxfNodeData forearmNode(const CharacterLook& look) {
+    const V3 hand = swingPlace(look), elbow = racketElbow(look);
+    const V3 wrist = hand + V3{-0.01f, 0.03f, 0.02f};
+    MeshBuilder m;
+    m.beam(elbow, wrist, 0.075f, 0.075f, kSkin);
+    m.beam(hand + V3{-0.005f, 0.04f, 0.015f}, hand + V3{-0.008f, 0.08f, 0.01f}, 0.085f, 0.085f, kTrim);   // wristband
+    NxfNodeData n = m.node("arm", 0, hand);
+    n.typeId = NxfId::kSkinnedMesh;
+    n.position[0] = hand.x;
+    n.position[1] = hand.y;
+    n.position[2] = hand.z;
+    const V3 along = wrist - elbow;
+    for (std::size_t v = 0; v * 3 < n.positions.size(); ++v) {
+        const V3 p{n.positions[3 * v], n.positions[3 * v + 1], n.positions[3 * v + 2]};
+        n.skinIndices.push_back(static_cast<std::uint16_t>(v));
+        n.skinWeights.push_back(std::clamp(dot(p - elbow, along) / dot(along, along), 0.0f, 1.0f));
+    }
+    return n;
 }
 
 MeshBuilder racketMesh(V3 hand) {
@@ -226,6 +247,7 @@ void addCharacter(ZipWriter& zip, int index) {
     const V3 hand = swingPlace(look);
     const std::uint16_t swing = scene.transform("swing", hand, body);
     scene.add(racketMesh(hand).node("racket", 0, hand), swing);
+    scene.add(forearmNode(look), body);
     zip.addMember(base + "_a.nxf", scene.bytes());
 }
 

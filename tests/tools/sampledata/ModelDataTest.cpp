@@ -95,7 +95,7 @@ TEST_F(ModelDataTest, EveryModelLoadsWithOrderedDynamicNodesAndSolidBoxes) {
             const BoundingBox& box = t->localBox;
             const Fixed extents[3] = {box.max.x - box.min.x, box.max.y - box.min.y, box.max.z - box.min.z};
             for (const Fixed e : extents) EXPECT_GE(e.raw, 0) << node->name();
-            if (node->typeId() == NodeType::kMesh) {
+            if (node->typeId() == NodeType::kMesh || node->typeId() == NodeType::kSkinnedMesh) {
                 ++meshes;
                 // A flat box would make the mesh vanish from the frustum test.
                 for (const Fixed e : extents) EXPECT_GT(e.raw, 0) << node->name();
@@ -127,6 +127,11 @@ TEST_F(ModelDataTest, CharactersShareTheirNodesAndHoldTwoCostumes) {
         EXPECT_EQ(swing->typeId(), NodeType::kTransform);
         EXPECT_EQ(racket->typeId(), NodeType::kMesh);
         EXPECT_EQ(scene.nodeAt(racket->parentIndex()), swing);
+        // The forearm bends between the body (its parent) and the hand (its own motion).
+        TransformNode* arm = transformNamed(scene, "arm");
+        ASSERT_NE(arm, nullptr);
+        EXPECT_EQ(arm->typeId(), NodeType::kSkinnedMesh);
+        EXPECT_EQ(scene.nodeAt(arm->parentIndex()), body);
         EXPECT_EQ(dynamic_cast<RenderableNode*>(body)->materialIndex(), 0);
         // The racket hand at racket height, to the right and in front of the figure.
         const Vec3 hand = swing->worldPosition();
