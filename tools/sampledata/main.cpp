@@ -6,11 +6,14 @@
 #include <vector>
 #include <system_error>
 
-#include "tools/sampledata/ScreenData.h"
 #include "testing/GameConstantsWriter.h"
 #include "testing/SpeakerIcons.h"
 #include "testing/WavWriter.h"
 #include "testing/ZipWriter.h"
+#include "tools/sampledata/Animations.h"
+#include "tools/sampledata/Models.h"
+#include "tools/sampledata/Particles.h"
+#include "tools/sampledata/ScreenData.h"
 #include "tools/sampledata/SampleSounds.h"
 #include "tools/sampledata/Synth.h"
 
@@ -90,6 +93,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rallux-sampledata: %s\n", error.c_str());
         return 1;
     }
+    addModels(data);
+    addAnimations(data);
+    addParticles(data);
     if (!data.write(folder + "/data_320.cfl")) {
         std::fprintf(stderr, "rallux-sampledata: cannot write %s/data_320.cfl\n", folder.c_str());
         return 1;

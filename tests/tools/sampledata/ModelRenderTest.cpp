@@ -1,0 +1,271 @@
+// A few sample models drawn headless on the real device, as the game sees them, and kept as
+// pictures beside the build's sample data (model_*.png) for people to look at. Each picture is
+// then checked for what must show: the table in the middle of the court, every figure standing
+// where it was put, the blocks on the table.
+#include "tests/tools/sampledata/ModelDataTest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/RenderStateCache.h"
+#include "framework/scene3d/Animation3D.h"
+#include "framework/scene3d/Camera.h"
+#include "platform/Device3D.h"
+#include "platform/Display.h"
+
+namespace {
+
+Fixed fixed(double v) { return Fixed::fromRaw(static_cast<std::int32_t>(v * 65536.0)); }
+Vec3 vec(double x, double y, double z) { return {fixed(x), fixed(y), fixed(z)}; }
+
+constexpr std::uint32_t kBackground = 0xFF000000u;   // what the pictures are cleared to
+
+class ModelRenderTest : public SampleDataTest {
+protected:
+    void SetUp() override {
+        SampleDataTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        DisplayOptions options;
+        options.headless = true;
+        ASSERT_TRUE(Display::open(options));
+        m_open = true;
+        device = Device3D::current();
+        ASSERT_NE(device, nullptr);
+    }
+    void TearDown() override {
+        // The scenes hold device textures: free them while the display is still open.
+        m_scenes.clear();
+        if (m_open) Display::close();
+        SampleDataTest::TearDown();
+    }
+
+    Scene3D* load(const char* name) {
+        m_scenes.push_back(std::make_unique<Scene3D>());
+        EXPECT_TRUE(m_scenes.back()->load(name, "", nullptr)) << name;
+        return m_scenes.back().get();
+    }
+
+    // Puts a loaded model's node 0 at a place, turned about y and scaled, as the game does.
+    static void place(Scene3D& scene, Vec3 at, double yaw = 0.0, double scale = 1.0) {
+        auto* root = dynamic_cast<TransformNode*>(scene.nodeAt(0));
+        ASSERT_NE(root, nullptr);
+        root->animated.position = at;
+        root->animated.rotation.x = Fixed{};
+        root->animated.rotation.y = fixed(std::sin(yaw * 0.5));
+        root->animated.rotation.z = Fixed{};
+        root->animated.rotation.w = fixed(std::cos(yaw * 0.5));
+        root->animated.scale = vec(scale, scale, scale);
+        scene.updateHierarchy(0, nullptr);
+    }
+
+    // Draws the scenes in order from eye toward target, writes the picture and reads it back.
+    std::vector<std::uint32_t> draw(const std::vector<Scene3D*>& scenes, Vec3 eye, Vec3 target, const std::string& file) {
+        Camera camera;
+        camera.setLookAt(eye, target, vec(0, 1, 0));
+        camera.setProjection(fixed(0.9), fixed(0.1), fixed(60.0), Display::kWidth, Display::kHeight);
+        RenderStateCache cache;
+        device->beginScene();
+        device->setRenderState(RenderState::kCulling, 8);
+        device->clear(kBackground, kFixedOne, kClearColour | kClearDepth);
+        camera.apply(device);
+        cache.reset();
+        for (Scene3D* s : scenes) s->draw(device, &camera, &cache, nullptr);
+        device->endScene();
+        const std::string path = (std::filesystem::path(m_folder).parent_path() / file).string();
+        EXPECT_TRUE(Display::saveScreenshot(path.c_str())) << path;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(Display::kWidth * Display::kHeight));
+        EXPECT_TRUE(Display::readPixels(pixels.data()));
+        return pixels;
+    }
+
+    static std::uint32_t at(const std::vector<std::uint32_t>& p, int x, int y) {
+        return p[static_cast<std::size_t>(y * Display::kWidth + x)];
+    }
+
+    Device3D* device = nullptr;
+
+private:
+    bool m_open = false;
+    std::vector<std::unique_ptr<Scene3D>> m_scenes;
+};
+
+int red(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
+int blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
+
+TEST_F(ModelRenderTest, MatchViewShowsTheCourtTheOpponentAndTheBall) {
+    Scene3D* venue = load("west.nxf");
+    Scene3D* opponent = load("ch01_a.nxf");
+    Scene3D* ball = load("ball.nxf");
+    Scene3D* shadow = load("ball_shadow.nxf");
+    place(*venue, vec(0, 0, 0));
+    for (int step = 0; step < 40; ++step) venue->updateEmitters();   // the fires get going
+    place(*opponent, vec(0.2, 0, 2.0));
+    place(*ball, vec(-0.2, 1.05, 0.4), 0.0, 0.8);
+    place(*shadow, vec(-0.2, 0.78, 0.4));
+    const std::vector<std::uint32_t> p =
+        draw({venue, opponent, shadow, ball}, vec(0, 1.55, -3.3), vec(0, 0.85, 1.0), "model_match_west.png");
+    // The blue table top fills the lower middle of the picture.
+    const std::uint32_t table = at(p, 130, 160);
+    EXPECT_GT(blue(table), red(table) + 40) << std::hex << table;
+    // Nothing is left at the clear colour: floor, walls and backdrop close the view.
+    int cleared = 0;
+    for (const std::uint32_t c : p) cleared += (c & 0xFFFFFFu) == (kBackground & 0xFFFFFFu);
+    EXPECT_EQ(cleared, 0);
+}
+
+TEST_F(ModelRenderTest, AllSixFiguresStandInARow) {
+    Scene3D* venue = load("france.nxf");
+    place(*venue, vec(0, 0, 0));
+    std::vector<Scene3D*> scenes = {venue};
+    for (int c = 0; c < 6; ++c) {
+        const std::string name = "ch0" + std::to_string(c) + "_a.nxf";
+        Scene3D* figure = load(name.c_str());
+        place(*figure, vec(-1.75 + 0.7 * c, 0, 1.8), 0.25);
+        scenes.push_back(figure);
+    }
+    const std::vector<std::uint32_t> empty = draw({venue}, vec(0, 1.2, -1.4), vec(0, 1.0, 1.8), "model_empty_france.png");
+    const std::vector<std::uint32_t> p = draw(scenes, vec(0, 1.2, -1.4), vec(0, 1.0, 1.8), "model_figures_france.png");
+    // At chest height each figure covers the venue behind it in its own column.
+    const int y = Display::kHeight / 2;
+    for (int c = 0; c < 6; ++c) {
+        int covered = 0;
+        const int centre = Display::kWidth / 2 - static_cast<int>((-1.75 + 0.7 * c) * 75.0);
+        for (int x = centre - 6; x <= centre + 6; ++x) covered += at(p, x, y) != at(empty, x, y);
+        EXPECT_GT(covered, 6) << "figure " << c << " near x " << centre;
+    }
+    // Close up, as the character select shows them: the heads fill the upper middle.
+    const std::vector<std::uint32_t> close =
+        draw(scenes, vec(-0.35, 1.45, 0.2), vec(-0.35, 1.25, 1.8), "model_figures_close.png");
+    const std::vector<std::uint32_t> closeEmpty =
+        draw({venue}, vec(-0.35, 1.45, 0.2), vec(-0.35, 1.25, 1.8), "model_empty_close.png");
+    int heads = 0;
+    for (int x = 0; x < Display::kWidth; ++x) heads += at(close, x, 80) != at(closeEmpty, x, 80);
+    EXPECT_GT(heads, 60);
+}
+
+TEST_F(ModelRenderTest, ServeTrainingBlocksStandOnTheTableBeforeTheCannon) {
+    Scene3D* venue = load("italy.nxf");
+    Scene3D* light = load("italy_light.nxf");
+    Scene3D* places = load("serve_block_dummy.nxf");
+    Scene3D* cannon = load("mg_canon.nxf");
+    Scene3D* arrow = load("mg_arrow.nxf");
+    place(*venue, vec(0, 0, 0));
+    place(*light, vec(0, 0, 0));
+    place(*cannon, vec(0, 1.0, 2.0), 0.0, 0.5);
+    place(*arrow, vec(0, 0.76, -1.2), 0.3, 2.0);
+    std::vector<Scene3D*> scenes = {venue, cannon, arrow};
+    for (int b = 0; b < 16; ++b) {
+        const std::string name = (b < 10 ? "serve_block0" : "serve_block") + std::to_string(b) + ".nxf";
+        Scene3D* block = load(name.c_str());
+        const std::string slot = (b + 1 < 10 ? "0" : "") + std::to_string(b + 1);
+        TransformNode* where = transformNamed(*places, slot.c_str());
+        ASSERT_NE(where, nullptr) << slot;
+        place(*block, where->animated.position);
+        scenes.push_back(block);
+    }
+    scenes.push_back(light);
+    const std::vector<std::uint32_t> without = draw({venue, light}, vec(0, 1.45, -2.6), vec(0, 0.8, 0.9), "model_serve_empty.png");
+    const std::vector<std::uint32_t> with = draw(scenes, vec(0, 1.45, -2.6), vec(0, 0.8, 0.9), "model_serve_italy.png");
+    // The blocks stand over the far half of the table, in the middle of the picture.
+    int changed = 0;
+    for (int y = 90; y < 135; ++y)
+        for (int x = 110; x < 210; ++x) changed += at(with, x, y) != at(without, x, y);
+    EXPECT_GT(changed, 1500);
+}
+
+// Every venue from the player's end: floor, walls and backdrop close the view, and the table
+// shows in the middle in its own colour, not the floor's.
+TEST_F(ModelRenderTest, EveryVenueClosesTheViewAroundItsTable) {
+    for (const char* name : {"west", "china", "canada", "france", "italy", "hawai"}) {
+        SCOPED_TRACE(name);
+        Scene3D* venue = load((std::string(name) + ".nxf").c_str());
+        place(*venue, vec(0, 0, 0));
+        const std::vector<std::uint32_t> p =
+            draw({venue}, vec(0, 1.55, -3.3), vec(0, 0.85, 1.0), "model_venue_" + std::string(name) + ".png");
+        int cleared = 0;
+        for (const std::uint32_t c : p) cleared += (c & 0xFFFFFFu) == (kBackground & 0xFFFFFFu);
+        EXPECT_EQ(cleared, 0);
+        const std::uint32_t table = at(p, 130, 160), floor = at(p, 20, 230);
+        EXPECT_NE(table, floor);
+        EXPECT_GT(std::abs(red(table) - red(floor)) + std::abs(blue(table) - blue(floor)), 60)
+            << std::hex << table << " on " << floor;
+    }
+}
+
+// An event camera as the game uses it: mirrored onto the player's side, it looks at the player
+// standing turned toward it, so the figure fills the middle of the picture.
+TEST_F(ModelRenderTest, MirroredEventCameraFramesThePlayer) {
+    Scene3D* venue = load("hawai.nxf");
+    Scene3D* player = load("ch04_a.nxf");
+    place(*venue, vec(0, 0, 0));
+    place(*player, vec(0, 0.1, -2.2), 3.14159265);
+    auto* camera = dynamic_cast<CameraNode*>(venue->node("ca24"));
+    ASSERT_NE(camera, nullptr);
+    const Vec3 eye = camera->worldPosition();
+    const Vec3 view = {-camera->world.at(1, 0), -camera->world.at(1, 1), -camera->world.at(1, 2)};
+    const Vec3 mirroredEye = {-eye.x, eye.y, -eye.z};
+    const Vec3 mirroredTarget = {mirroredEye.x - view.x, mirroredEye.y + view.y, mirroredEye.z - view.z};
+    const std::vector<std::uint32_t> empty = draw({venue}, mirroredEye, mirroredTarget, "model_event_empty.png");
+    const std::vector<std::uint32_t> p = draw({venue, player}, mirroredEye, mirroredTarget, "model_event_hawai.png");
+    int covered = 0;
+    for (int y = 40; y < 200; ++y) covered += at(p, Display::kWidth / 2, y) != at(empty, Display::kWidth / 2, y);
+    EXPECT_GT(covered, 100);
+}
+
+// The character select's preview: the selection camera's pose and view angle show each figure
+// whole, hat or ears to shoes, turned a little as the select screen turns them.
+TEST_F(ModelRenderTest, SelectionCameraShowsEveryFigureWhole) {
+    Scene3D* cameraScene = load("selection_camera.nxf");
+    ASSERT_FALSE(cameraScene->cameraList().isEmpty());
+    auto* node = dynamic_cast<CameraNode*>(cameraScene->cameraList().first()->node);
+    ASSERT_NE(node, nullptr);
+    const Vec3 eye = node->worldPosition();
+    const Vec3 target = {eye.x - node->world.at(1, 0), eye.y - node->world.at(1, 1), eye.z - node->world.at(1, 2)};
+    for (int c = 0; c < 6; ++c) {
+        SCOPED_TRACE(c);
+        Scene3D* figure = load(("ch0" + std::to_string(c) + "_a.nxf").c_str());
+        place(*figure, vec(0, 0, 0), c % 2 ? 0.35 : -0.35);
+        const std::vector<std::uint32_t> p = draw({figure}, eye, target, "model_select_" + std::to_string(c) + ".png");
+        int top = Display::kHeight, bottom = -1;
+        for (int y = 0; y < Display::kHeight; ++y)
+            for (int x = 0; x < Display::kWidth; ++x)
+                if ((at(p, x, y) & 0xFFFFFFu) != (kBackground & 0xFFFFFFu)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+        EXPECT_GT(top, 5) << "the head is cut off";
+        EXPECT_LT(bottom, Display::kHeight - 5) << "the feet are cut off";
+        EXPECT_GT(bottom - top, Display::kHeight / 2) << "the figure fills the preview's height";
+    }
+}
+
+// A forehand through its backswing, contact and follow-through: the racket leaves its rest
+// place and is back there at the end, and the figure stays on its feet throughout.
+TEST_F(ModelRenderTest, ForehandSwingsTheRacketAndComesHome) {
+    Scene3D* figure = load("ch05_a.nxf");
+    Animation3D stroke;
+    ASSERT_TRUE(stroke.load("m_ani05.nxa"));
+    ASSERT_TRUE(stroke.bind(figure));
+    const Vec3 eye = vec(1.2, 1.5, -2.4), target = vec(0.1, 0.95, 0);
+    std::vector<std::vector<std::uint32_t>> frames;
+    for (const int frame : {0, 6, 11, 16, 19}) {
+        stroke.apply(figure, Fixed::fromInt(frame), kFixedOne);
+        place(*figure, vec(0, 0, 0));
+        frames.push_back(draw({figure}, eye, target, "model_forehand_" + std::to_string(frame) + ".png"));
+    }
+    auto differs = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
+    };
+    EXPECT_GT(differs(frames[0], frames[1]), 500);
+    EXPECT_GT(differs(frames[0], frames[2]), 500);
+    EXPECT_LT(differs(frames[0], frames[4]), 50);
+}
+
+}  // namespace

@@ -1,0 +1,906 @@
+#include "tools/sampledata/Models.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "testing/IflWriter.h"
+#include "testing/ZipWriter.h"
+#include "tools/sampledata/MeshBuilder.h"
+#include "tools/sampledata/ModelTexture.h"
+#include "tools/sampledata/SceneAssembly.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// The table and net as the rules have them; the collision boxes and the game's constants agree.
+constexpr float kTableTop = 0.76f;
+constexpr float kTableHalfWidth = 0.7625f;
+constexpr float kTableHalfLength = 1.37f;
+constexpr float kNetTop = 0.9125f;
+constexpr float kNetHalfWidth = 0.915f;
+
+void addTexture(ZipWriter& zip, const std::string& name, const ModelTexture& texture) {
+    const std::string bytes = texture.tga();
+    zip.addMember(name, bytes.data(), bytes.size());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Characters
+
+enum class Headwear { Cap, CowboyHat, FoxEars, BunnyEars, Curls, Bun };
+
+struct CharacterLook {
+    float height;              // 1.0: 1.72 m
+    float breadth;             // shoulders and hips
+    bool skirt;
+    std::uint32_t skin, hair, shoes, accent;
+    std::uint32_t shirt[2], bottom[2], trim[2];   // costume 0 and the alternate one
+    Headwear headwear;
+    bool lipstick;
+};
+
+// 0 Irish, 1 Cowgirl, 2 Foxy, 3 BunnyGirl, 4 Brazilian, 5 Japanese.
+const CharacterLook kCharacters[6] = {
+    {1.06f, 1.12f, false, 0xFFF2C8A8u, 0xFFC8501Eu, 0xFF303030u, 0xFF1E6E32u,
+     {0xFF20A048u, 0xFFF08A20u}, {0xFFF4F4F0u, 0xFF1E6E32u}, {0xFFF4F4F0u, 0xFFFFFFFFu}, Headwear::Cap, false},
+    {0.98f, 0.95f, true, 0xFFEEC09Cu, 0xFF7A4520u, 0xFF6A3A1Au, 0xFF8A5428u,
+     {0xFFC8282Eu, 0xFF2F8FCFu}, {0xFF3A5A9Au, 0xFFE8DCC0u}, {0xFFF0E0C0u, 0xFFF0F0F0u}, Headwear::CowboyHat, true},
+    {0.97f, 0.92f, true, 0xFFF5D2B8u, 0xFFE8741Eu, 0xFF2A2A2Au, 0xFFE8741Eu,
+     {0xFFF8F4EEu, 0xFF2A2A2Au}, {0xFFE8741Eu, 0xFFE8741Eu}, {0xFFE8741Eu, 0xFFF8F4EEu}, Headwear::FoxEars, true},
+    {0.95f, 0.9f, true, 0xFFFAD8C8u, 0xFFF0D070u, 0xFFF070A8u, 0xFFFFFFFFu,
+     {0xFFF070A8u, 0xFF8A50C8u}, {0xFFFFFFFFu, 0xFFF070A8u}, {0xFFFFFFFFu, 0xFFFFFFFFu}, Headwear::BunnyEars, true},
+    {1.02f, 1.18f, false, 0xFF8A5A3Au, 0xFF1A1410u, 0xFFF4F4F4u, 0xFF18A040u,
+     {0xFFF8D020u, 0xFF1838A0u}, {0xFF1838A0u, 0xFFF4F4F4u}, {0xFF18A040u, 0xFFF8D020u}, Headwear::Curls, false},
+    {0.96f, 0.96f, false, 0xFFF4D6B6u, 0xFF101018u, 0xFFF4F4F4u, 0xFFD0202Eu,
+     {0xFFF8F8F8u, 0xFF202A60u}, {0xFFD0202Eu, 0xFFF8F8F8u}, {0xFFD0202Eu, 0xFFD0202Eu}, Headwear::Bun, false},
+};
+
+// The palette rows every character texture has, in this order.
+enum CharacterRow { kSkin, kHair, kShirt, kBottom, kShoes, kAccent, kTrim, kWhite, kRubberRed, kRubberBlack, kWood, kEarInside };
+enum CharacterDecal { kFaceDecal, kShirtDecal };
+
+ModelTexture characterTexture(const CharacterLook& look, int costume) {
+    ModelPalette palette;
+    const std::uint32_t rows[] = {look.skin, look.hair, look.shirt[costume], look.bottom[costume], look.shoes, look.accent,
+                                  look.trim[costume], 0xFFF4F4F4u, 0xFFC81E1Eu, 0xFF202020u, 0xFFB07840u, 0xFFF4A0B8u};
+    for (std::uint32_t c : rows) palette.add(c);
+    ModelTexture& t = palette.texture();
+    // The face, lit as a front face is: eyes, brows, a smile.
+    const float lit = 0.72f;
+    const int fx = ModelPalette::decalX(kFaceDecal), fy = ModelPalette::decalY(kFaceDecal);
+    t.rect(fx, fy, fx + 32, fy + 32, ModelTexture::scaled(look.skin, lit));
+    t.rect(fx, fy, fx + 32, fy + 6, ModelTexture::scaled(look.hair, lit));   // the fringe
+    for (const float ex : {10.0f, 22.0f}) {
+        t.disc(static_cast<float>(fx) + ex, static_cast<float>(fy) + 14.0f, 3.2f, 0xFFF8F8F8u);
+        t.disc(static_cast<float>(fx) + ex, static_cast<float>(fy) + 14.5f, 1.9f, 0xFF202838u);
+        t.line(static_cast<float>(fx) + ex - 3.5f, static_cast<float>(fy) + 9.0f, static_cast<float>(fx) + ex + 3.5f,
+               static_cast<float>(fy) + 9.0f, 1.5f, ModelTexture::scaled(look.hair, 0.6f));
+    }
+    const std::uint32_t mouth = look.lipstick ? 0xFFC02040u : 0xFF803030u;
+    t.line(static_cast<float>(fx) + 12.0f, static_cast<float>(fy) + 23.0f, static_cast<float>(fx) + 16.0f,
+           static_cast<float>(fy) + 25.0f, 1.6f, mouth);
+    t.line(static_cast<float>(fx) + 16.0f, static_cast<float>(fy) + 25.0f, static_cast<float>(fx) + 20.0f,
+           static_cast<float>(fy) + 23.0f, 1.6f, mouth);
+    if (look.lipstick)
+        for (const float cx : {7.0f, 25.0f})
+            t.disc(static_cast<float>(fx) + cx, static_cast<float>(fy) + 20.0f, 2.5f, 0x60F06080u);
+    // The shirt front: the costume colour with a band and a round badge in the trim colour.
+    const int sx = ModelPalette::decalX(kShirtDecal), sy = ModelPalette::decalY(kShirtDecal);
+    t.rect(sx, sy, sx + 32, sy + 32, ModelTexture::scaled(look.shirt[costume], lit));
+    t.polygon({static_cast<float>(sx), static_cast<float>(sy) + 18.0f, static_cast<float>(sx) + 32.0f,
+               static_cast<float>(sy) + 8.0f, static_cast<float>(sx) + 32.0f, static_cast<float>(sy) + 13.0f,
+               static_cast<float>(sx), static_cast<float>(sy) + 23.0f},
+              ModelTexture::scaled(look.trim[costume], lit));
+    t.disc(static_cast<float>(sx) + 22.0f, static_cast<float>(sy) + 22.0f, 4.0f, ModelTexture::scaled(look.accent, lit));
+    t.rect(sx + 12, sy, sx + 20, sy + 3, ModelTexture::scaled(look.skin, lit));   // the neckline
+    return t;
+}
+
+// The swing node's place for a figure of that height: the racket hand in front of the right
+// hip (the figure faces -z, so its right is +x).
+V3 swingPlace(const CharacterLook& look) { return {0.33f * look.breadth + 0.04f, 1.0f * look.height, -0.12f}; }
+
+V3 racketElbow(const CharacterLook& look) { return {0.31f * look.breadth, 1.14f * look.height, -0.02f}; }
+
+MeshBuilder characterBody(const CharacterLook& look) {
+    MeshBuilder m;
+    const float h = look.height, b = look.breadth;
+    auto at = [&](float x, float y, float z) { return V3{x * b, y * h, z}; };
+    // Feet and legs.
+    for (const float side : {-1.0f, 1.0f}) {
+        m.box(at(side * 0.1f - 0.06f, 0.0f, -0.17f), at(side * 0.1f + 0.06f, 0.08f, 0.06f), kShoes);
+        m.beam(at(side * 0.1f, 0.07f, -0.02f), at(side * 0.1f, 0.52f, 0.0f), 0.095f, 0.11f, kSkin);
+        m.box(at(side * 0.1f - 0.06f, 0.09f, -0.075f), at(side * 0.1f + 0.06f, 0.16f, 0.045f), kWhite);   // socks
+    }
+    if (look.skirt) {
+        m.prism(at(0.0f, 0.5f, 0.0f), at(0.0f, 0.95f, 0.0f), 0.25f * b, 0.16f * b, 8, kBottom);
+    } else {
+        for (const float side : {-1.0f, 1.0f})
+            m.box(at(side * 0.1f - 0.08f, 0.48f, -0.1f), at(side * 0.1f + 0.08f, 0.78f, 0.1f), kBottom);
+        m.box(at(-0.185f, 0.74f, -0.105f), at(0.185f, 0.93f, 0.105f), kBottom);
+    }
+    // The trunk with the shirt's front picture, a collar and shoulders.
+    m.orientedBox(at(0.0f, 1.17f, 0.0f), {0.19f * b, 0.0f, 0.0f}, {0.0f, 0.25f * h, 0.0f}, {0.0f, 0.0f, 0.115f},
+                  kShirt, kShirtDecal);
+    m.box(at(-0.23f, 1.31f, -0.1f), at(0.23f, 1.43f, 0.1f), kShirt);
+    m.box(at(-0.2f, 0.9f, -0.12f), at(0.2f, 0.96f, 0.12f), kTrim);   // the belt or hem
+    m.box(at(-0.05f, 1.42f, -0.05f), at(0.05f, 1.5f, 0.05f), kSkin);
+    // The head: the face on its front, hair over the top and back.
+    const float headY = 1.61f * h;
+    m.orientedBox({0.0f, headY, 0.0f}, {0.11f, 0.0f, 0.0f}, {0.0f, 0.12f, 0.0f}, {0.0f, 0.0f, 0.11f}, kSkin,
+                  kFaceDecal);
+    m.box({-0.12f, headY + 0.06f, -0.115f}, {0.12f, headY + 0.15f, 0.125f}, kHair);
+    m.box({-0.12f, headY - 0.1f, 0.06f}, {0.12f, headY + 0.08f, 0.13f}, kHair);
+    for (const float side : {-1.0f, 1.0f})
+        m.box({side * 0.125f - 0.015f, headY - 0.04f, -0.02f}, {side * 0.125f + 0.015f, headY + 0.03f, 0.03f}, kSkin);
+    const float crown = headY + 0.15f;
+    switch (look.headwear) {
+    case Headwear::Cap:
+        m.box({-0.125f, crown - 0.04f, -0.12f}, {0.125f, crown + 0.03f, 0.13f}, kAccent);
+        m.box({-0.11f, crown - 0.04f, -0.24f}, {0.11f, crown - 0.02f, -0.11f}, kAccent);
+        break;
+    case Headwear::CowboyHat:
+        m.prism({0.0f, crown - 0.05f, 0.0f}, {0.0f, crown - 0.03f, 0.0f}, 0.26f, 0.26f, 12, kAccent);
+        m.prism({0.0f, crown - 0.03f, 0.0f}, {0.0f, crown + 0.1f, 0.0f}, 0.13f, 0.11f, 8, kAccent);
+        m.prism({0.0f, crown - 0.03f, 0.0f}, {0.0f, crown + 0.0f, 0.0f}, 0.135f, 0.135f, 8, kTrim);
+        for (const float side : {-1.0f, 1.0f})
+            m.beam({side * 0.1f, headY + 0.05f, 0.1f}, {side * 0.13f, headY - 0.3f, 0.14f}, 0.07f, 0.05f, kHair);
+        break;
+    case Headwear::FoxEars:
+        for (const float side : {-1.0f, 1.0f}) {
+            m.prism({side * 0.075f, crown - 0.01f, 0.02f}, {side * 0.09f, crown + 0.13f, 0.03f}, 0.055f, 0.0f, 4,
+                    kAccent);
+            m.prism({side * 0.075f, crown - 0.01f, -0.01f}, {side * 0.088f, crown + 0.09f, 0.0f}, 0.03f, 0.0f, 4,
+                    kWhite);
+        }
+        // The tail, sweeping out behind and up, with a white tip.
+        m.beam(at(0.0f, 0.82f, 0.12f), at(0.08f, 0.62f, 0.38f), 0.12f, 0.12f, kAccent);
+        m.beam(at(0.08f, 0.62f, 0.38f), at(0.14f, 0.72f, 0.55f), 0.13f, 0.13f, kAccent);
+        m.beam(at(0.14f, 0.72f, 0.55f), at(0.17f, 0.84f, 0.6f), 0.1f, 0.1f, kWhite);
+        break;
+    case Headwear::BunnyEars:
+        for (const float side : {-1.0f, 1.0f}) {
+            m.beam({side * 0.06f, crown - 0.02f, 0.02f}, {side * 0.1f, crown + 0.3f, 0.05f}, 0.06f, 0.03f, kWhite);
+            m.beam({side * 0.06f, crown, 0.0f}, {side * 0.098f, crown + 0.26f, 0.028f}, 0.03f, 0.012f, kEarInside);
+        }
+        m.box({-0.12f, crown - 0.05f, -0.02f}, {0.12f, crown - 0.02f, 0.03f}, kShirt);   // the band
+        break;
+    case Headwear::Curls:
+        for (int i = 0; i < 5; ++i) {
+            const float x = -0.1f + 0.05f * static_cast<float>(i);
+            m.box({x - 0.035f, crown - 0.03f, -0.1f}, {x + 0.035f, crown + 0.04f, 0.1f}, kHair);
+        }
+        break;
+    case Headwear::Bun:
+        m.prism({0.0f, crown - 0.02f, 0.06f}, {0.0f, crown + 0.09f, 0.09f}, 0.065f, 0.05f, 8, kHair);
+        m.box({-0.125f, headY + 0.03f, -0.125f}, {0.125f, headY + 0.065f, 0.135f}, kAccent);   // headband
+        break;
+    }
+    // The free arm hangs at the left side; the racket arm's upper part reaches to the elbow
+    // (the forearm is the "arm" node's, the hand and racket the racket node's).
+    const V3 shoulderL = at(-0.24f, 1.38f, 0.0f), elbowL = at(-0.3f, 1.12f, -0.02f), handL = at(-0.31f, 0.9f, -0.07f);
+    m.beam(shoulderL, elbowL, 0.1f, 0.1f, kShirt);
+    m.beam(elbowL, handL, 0.08f, 0.08f, kSkin);
+    m.box(handL - V3{0.04f, 0.06f, 0.04f}, handL + V3{0.04f, 0.0f, 0.04f}, kSkin);
+    m.beam(at(0.24f, 1.38f, 0.0f), racketElbow(look), 0.1f, 0.1f, kShirt);
+    return m;
+}
+
+// The racket forearm, from the elbow (which moves with the body) to the wrist (which moves
+// with the racket hand): a skinned mesh whose corners follow the hand by how far along the
+// forearm they lie, so the arm stretches with every stroke instead of leaving the hand afloat.
+// Its node stands at the hand and is animated with the same keys as "swing".
+NxfNodeData forearmNode(const CharacterLook& look) {
+    const V3 hand = swingPlace(look), elbow = racketElbow(look);
+    const V3 wrist = hand + V3{-0.01f, 0.03f, 0.02f};
+    MeshBuilder m;
+    m.beam(elbow, wrist, 0.075f, 0.075f, kSkin);
+    m.beam(hand + V3{-0.005f, 0.04f, 0.015f}, hand + V3{-0.008f, 0.08f, 0.01f}, 0.085f, 0.085f, kTrim);   // wristband
+    NxfNodeData n = m.node("arm", 0, hand);
+    n.typeId = NxfId::kSkinnedMesh;
+    n.position[0] = hand.x;
+    n.position[1] = hand.y;
+    n.position[2] = hand.z;
+    const V3 along = wrist - elbow;
+    for (std::size_t v = 0; v * 3 < n.positions.size(); ++v) {
+        const V3 p{n.positions[3 * v], n.positions[3 * v + 1], n.positions[3 * v + 2]};
+        n.skinIndices.push_back(static_cast<std::uint16_t>(v));
+        n.skinWeights.push_back(std::clamp(dot(p - elbow, along) / dot(along, along), 0.0f, 1.0f));
+    }
+    return n;
+}
+
+MeshBuilder racketMesh(V3 hand) {
+    MeshBuilder m;
+    m.box(hand - V3{0.035f, 0.035f, 0.035f}, hand + V3{0.035f, 0.035f, 0.035f}, kSkin);
+    const V3 neck = hand + V3{0.01f, 0.1f, -0.03f};
+    m.beam(hand + V3{0.0f, -0.02f, 0.0f}, neck, 0.03f, 0.025f, kWood);
+    const V3 centre = neck + V3{0.015f, 0.085f, -0.02f};
+    // The blade: red rubber on the forehand side (toward -z), black behind, the wood between.
+    m.prism(centre + V3{0.0f, 0.0f, -0.012f}, centre + V3{0.0f, 0.0f, -0.004f}, 0.085f, 0.085f, 12, kRubberRed);
+    m.prism(centre + V3{0.0f, 0.0f, -0.004f}, centre + V3{0.0f, 0.0f, 0.004f}, 0.088f, 0.088f, 12, kWood);
+    m.prism(centre + V3{0.0f, 0.0f, 0.004f}, centre + V3{0.0f, 0.0f, 0.012f}, 0.085f, 0.085f, 12, kRubberBlack);
+    return m;
+}
+
+void addCharacter(ZipWriter& zip, int index) {
+    const CharacterLook& look = kCharacters[index];
+    char stem[8];
+    std::snprintf(stem, sizeof stem, "ch%02d", index);
+    const std::string base = stem;
+    IflWriter list;
+    for (int costume = 0; costume < 2; ++costume) {
+        const std::string name = base + "_costume" + (costume == 0 ? "a" : "b") + ".tga";
+        addTexture(zip, name, characterTexture(look, costume));
+        list.frame(name);
+    }
+    zip.addMember(base + ".ifl", list.text());
+
+    SceneAssembly scene;
+    scene.material("costume", {base + ".ifl"});
+    const std::uint16_t body = scene.add(characterBody(look).node("body", 0));
+    const V3 hand = swingPlace(look);
+    const std::uint16_t swing = scene.transform("swing", hand, body);
+    scene.add(racketMesh(hand).node("racket", 0, hand), swing);
+    scene.add(forearmNode(look), body);
+    zip.addMember(base + "_a.nxf", scene.bytes());
+}
+
+void addSelectionCamera(ZipWriter& zip) {
+    SceneAssembly scene;
+    scene.camera("camera", {0.0f, 0.9f, -2.6f}, {0.0f, 0.9f, 0.0f}, 0.8f, 0.1f, 50.0f);
+    zip.addMember("selection_camera.nxf", scene.bytes());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ball and its marks
+
+// A strip of light from shade to highlight in one colour, for smooth-lit meshes.
+ModelTexture rampTexture(std::uint32_t colour, std::uint32_t glow) {
+    ModelPalette palette;
+    palette.add(colour);
+    ModelTexture t(32, 8);
+    for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 8; ++y) {
+            const int px = x * (ModelPalette::kSize - 1) / 31;
+            t.set(x, y, ModelTexture::mix(palette.texture().at(px, 1), glow, 0.25f));
+        }
+    return t;
+}
+
+// A picture of a round soft spot or ring on clear: shadows, impact marks.
+ModelTexture spotTexture(std::uint32_t colour, float inner, float outer) {
+    ModelTexture t(32, 32, colour & 0x00FFFFFFu);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float d = std::hypot(static_cast<float>(x) - 15.5f, static_cast<float>(y) - 15.5f) / 15.5f;
+            float a = 0.0f;
+            if (inner <= 0.0f)
+                a = d < outer ? 1.0f - d / outer : 0.0f;
+            else if (d >= inner && d <= outer)
+                a = 1.0f - std::fabs(d - 0.5f * (inner + outer)) / (0.5f * (outer - inner));
+            const auto alpha = static_cast<std::uint32_t>(std::lround(a * static_cast<float>(colour >> 24)));
+            t.set(x, y, (colour & 0x00FFFFFFu) | alpha << 24);
+        }
+    return t;
+}
+
+// A flat square facing up at height y, half across, showing the whole texture.
+MeshBuilder flatSquare(float half, float y) {
+    MeshBuilder m;
+    m.texturedQuad({half, y, -half}, {-half, y, -half}, {-half, y, half}, {half, y, half}, 0.0f, 0.0f, 1.0f, 1.0f);
+    return m;
+}
+
+void addBallModels(ZipWriter& zip) {
+    // Appearances 0-2: the white match ball, the orange training ball and a golden one.
+    const std::uint32_t looks[3][2] = {{0xFFF8F8F4u, 0xFFFFFFFFu}, {0xFFFF8C1Au, 0xFFFFE0A0u}, {0xFFF8C820u, 0xFFFFF8C0u}};
+    IflWriter list;
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "ball_look" + std::string(1, static_cast<char>('a' + i)) + ".tga";
+        addTexture(zip, name, rampTexture(looks[i][0], looks[i][1]));
+        list.frame(name);
+    }
+    zip.addMember("ball.ifl", list.text());
+    {
+        SceneAssembly scene;
+        scene.material("ball", {"ball.ifl"});
+        MeshBuilder m;
+        m.sphere({0.0f, 0.0f, 0.0f}, 0.025f, 10, 6, 0.5f);
+        scene.add(m.node("ball", 0));
+        zip.addMember("ball.nxf", scene.bytes());
+    }
+    {
+        addTexture(zip, "ball_shadow_spot.tga", spotTexture(0xB0000000u, 0.0f, 1.0f));
+        SceneAssembly scene;
+        scene.material("shadow", {"ball_shadow_spot.tga"});
+        NxfNodeData n = flatSquare(0.022f, 0.0f).node("shadow", 0);
+        n.blend = 4;
+        scene.add(n);
+        zip.addMember("ball_shadow.nxf", scene.bytes());
+    }
+    {
+        addTexture(zip, "fx_ball_hit_ring.tga", spotTexture(0xE0FFF0A0u, 0.55f, 0.95f));
+        SceneAssembly scene;
+        scene.material("hitring", {"fx_ball_hit_ring.tga"});
+        // Raised: the spot is placed a little below the table top where the ball crossed it.
+        NxfNodeData n = flatSquare(0.04f, 0.06f).node("ring", 0);
+        n.blend = 4;
+        scene.add(n);
+        zip.addMember("fx_ball_hit02.nxf", scene.bytes());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Venues
+
+struct VenueLook {
+    const char* name;
+    std::uint32_t floorA, floorB;      // the two tones of the floor's planks, tiles or ground
+    int floorPattern;                  // 0 planks, 1 tiles, 2 grass, 3 sand, 4 stone
+    std::uint32_t wall, wallTrim;
+    std::uint32_t tableTop, frame, barrier, barrierStripe;
+    std::uint32_t skyTop, skyBottom;
+    bool fires;
+};
+
+const VenueLook kVenues[6] = {
+    {"west", 0xFFA8743Eu, 0xFF8E5E30u, 0, 0xFF9A6A3Cu, 0xFF5E3A1Eu, 0xFF1E5AA0u, 0xFF3A2A1Au, 0xFFB0803Cu, 0xFFE8D0A0u,
+     0xFFF0A050u, 0xFFF8D890u, true},
+    {"china", 0xFFB02828u, 0xFF8C1E1Eu, 1, 0xFFC83228u, 0xFFE8B830u, 0xFF1E7A4Au, 0xFF202020u, 0xFFE8B830u, 0xFFB02020u,
+     0xFF601820u, 0xFFE87040u, true},
+    {"canada", 0xFF4E8A3Cu, 0xFF3E7430u, 2, 0xFF6A4A2Eu, 0xFFF0F0F0u, 0xFF1E4C8Cu, 0xFF303840u, 0xFFD02828u, 0xFFFFFFFFu,
+     0xFF4A88D8u, 0xFFC8E4F8u, false},
+    {"france", 0xFF6A7AA8u, 0xFF5A6890u, 1, 0xFFE8E4DCu, 0xFF2A3A8Au, 0xFF2A6AB8u, 0xFF202028u, 0xFF2A3A8Au, 0xFFD8283Au,
+     0xFF402A6Au, 0xFFE890A0u, false},
+    {"italy", 0xFFC88A5Au, 0xFFB0764Au, 4, 0xFFE8D8B8u, 0xFF9A5A30u, 0xFF186A3Au, 0xFF2A2018u, 0xFF2A8A3Au, 0xFFF4F4F4u,
+     0xFF2A4A9Au, 0xFFF8C880u, false},
+    {"hawai", 0xFFEED8A0u, 0xFFE0C488u, 3, 0xFF3AA8C8u, 0xFFF8F0D0u, 0xFF1E6EA8u, 0xFF3A3A3Au, 0xFFF8F0D0u, 0xFFE85A8Au,
+     0xFF3A9AE8u, 0xFFB8ECF8u, false},
+};
+
+// The floor: its pattern in two tones, the lamps' pool of light over the court and the table's
+// soft shadow baked in.
+ModelTexture floorTexture(const VenueLook& v) {
+    constexpr int kSize = 128;
+    ModelTexture t(kSize, kSize, v.floorA);
+    switch (v.floorPattern) {
+    case 0:   // planks running along the court
+        for (int x = 0; x < kSize; x += 8) {
+            t.rect(x, 0, x + 8, kSize, (x / 8) % 2 ? v.floorA : v.floorB);
+            t.rect(x, 0, x + 1, kSize, ModelTexture::scaled(v.floorB, 0.7f));
+            const int joint = ((x / 8) * 37) % kSize;
+            t.rect(x, joint, x + 8, joint + 1, ModelTexture::scaled(v.floorB, 0.7f));
+        }
+        t.noise(0.06f, 11);
+        break;
+    case 1:   // tiles
+        for (int y = 0; y < kSize; y += 16)
+            for (int x = 0; x < kSize; x += 16) {
+                t.rect(x, y, x + 16, y + 16, ((x + y) / 16) % 2 ? v.floorA : v.floorB);
+                t.rect(x, y, x + 16, y + 1, ModelTexture::scaled(v.floorB, 0.75f));
+                t.rect(x, y, x + 1, y + 16, ModelTexture::scaled(v.floorB, 0.75f));
+            }
+        break;
+    case 2:   // mown grass in stripes
+        for (int y = 0; y < kSize; y += 16) t.rect(0, y, kSize, y + 8, v.floorB);
+        t.noise(0.12f, 23);
+        break;
+    case 3:   // sand
+        t.noise(0.1f, 37);
+        for (int i = 0; i < 6; ++i)
+            t.ring(20.0f + 17.0f * static_cast<float>(i), 30.0f + 13.0f * static_cast<float>(i % 3), 5.0f, 6.0f,
+                   ModelTexture::scaled(v.floorB, 0.85f));
+        break;
+    default:   // stone slabs in courses
+        for (int y = 0; y < kSize; y += 16) {
+            const int shift = (y / 16) % 2 ? 12 : 0;
+            for (int x = -shift; x < kSize; x += 24) {
+                t.rect(x, y, x + 24, y + 16, ((x + y) / 8) % 3 ? v.floorA : v.floorB);
+                t.rect(x, y, x + 24, y + 1, ModelTexture::scaled(v.floorB, 0.7f));
+                t.rect(x, y, x + 1, y + 16, ModelTexture::scaled(v.floorB, 0.7f));
+            }
+        }
+        t.noise(0.05f, 41);
+        break;
+    }
+    // The texture spans 12 x 16 m, so the table's 1.6 x 2.8 m shadow is about 17 x 22 pixels.
+    t.light([](int x, int y) {
+        const float dx = (static_cast<float>(x) - 63.5f) / 64.0f, dy = (static_cast<float>(y) - 63.5f) / 64.0f;
+        float f = 1.15f - 0.55f * (dx * dx + dy * dy);
+        const float sx = (static_cast<float>(x) - 63.5f) / 11.0f, sy = (static_cast<float>(y) - 63.5f) / 13.0f;
+        if (sx * sx + sy * sy < 1.0f) f *= 0.6f + 0.4f * (sx * sx + sy * sy);
+        return f;
+    });
+    return t;
+}
+
+// The table top: its colour with the white edges and centre line, lit from above.
+ModelTexture tableTexture(const VenueLook& v) {
+    ModelTexture t(64, 128, v.tableTop);
+    t.rect(0, 0, 64, 2, 0xFFF8F8F8u);
+    t.rect(0, 126, 64, 128, 0xFFF8F8F8u);
+    t.rect(0, 0, 2, 128, 0xFFF8F8F8u);
+    t.rect(62, 0, 64, 128, 0xFFF8F8F8u);
+    t.rect(31, 0, 33, 128, 0xFFF8F8F8u);
+    t.light([](int x, int y) {
+        const float dx = (static_cast<float>(x) - 31.5f) / 32.0f, dy = (static_cast<float>(y) - 63.5f) / 64.0f;
+        return 1.12f - 0.22f * (dx * dx + dy * dy);
+    });
+    return t;
+}
+
+ModelTexture netTexture() {
+    ModelTexture t(64, 16, 0x00000000u);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x)
+            if (x % 4 == 0 || y % 4 == 0) t.set(x, y, 0xC8202020u);
+    t.rect(0, 0, 64, 3, 0xFFF8F8F8u);   // the white tape
+    return t;
+}
+
+// A wall: its colour darkening toward the floor, a trim band and panels.
+ModelTexture wallTexture(const VenueLook& v) {
+    ModelTexture t(64, 64, v.wall);
+    for (int x = 0; x < 64; x += 16) t.rect(x, 8, x + 1, 56, ModelTexture::scaled(v.wall, 0.8f));
+    t.rect(0, 0, 64, 6, v.wallTrim);
+    t.rect(0, 54, 64, 64, v.wallTrim);
+    t.noise(0.04f, 5);
+    t.light([](int, int y) { return 0.95f - 0.35f * static_cast<float>(y) / 63.0f; });
+    return t;
+}
+
+// The far backdrop: the venue's sky and its landmark in silhouette.
+ModelTexture backdropTexture(const VenueLook& v, int venue) {
+    ModelTexture t(128, 64);
+    t.verticalGradient(0, 64, v.skyTop, v.skyBottom);
+    switch (venue) {
+    case 0:   // desert mesas under an evening sun
+        t.disc(92.0f, 34.0f, 9.0f, 0xFFFFF0B0u);
+        t.polygon({0, 64, 0, 38, 14, 36, 18, 30, 38, 30, 42, 40, 70, 42, 74, 34, 96, 34, 100, 44, 128, 44, 128, 64},
+                  0xFF9A4A28u);
+        t.polygon({0, 64, 0, 52, 128, 50, 128, 64}, 0xFFC07840u);
+        break;
+    case 1:   // a pagoda against the dusk
+        t.disc(30.0f, 20.0f, 7.0f, 0xFFFFD070u);
+        for (int tier = 0; tier < 4; ++tier) {
+            const float y = 58.0f - 11.0f * static_cast<float>(tier), w = 26.0f - 5.0f * static_cast<float>(tier);
+            t.polygon({64 - w, y, 64 + w, y, 64 + w - 6, y - 4, 64 - w + 6, y - 4}, 0xFF301018u);
+            t.rect(static_cast<int>(64 - w + 8), static_cast<int>(y), static_cast<int>(64 + w - 8),
+                   static_cast<int>(y + 7), 0xFF501820u);
+        }
+        t.polygon({0, 64, 0, 56, 128, 58, 128, 64}, 0xFF301018u);
+        break;
+    case 2:   // snowy peaks and pines
+        t.polygon({0, 50, 30, 14, 52, 40, 78, 10, 110, 44, 128, 30, 128, 64, 0, 64}, 0xFF7A8AA8u);
+        t.polygon({22, 24, 30, 14, 38, 24, 30, 22}, 0xFFF8F8F8u);
+        t.polygon({70, 20, 78, 10, 86, 20, 78, 18}, 0xFFF8F8F8u);
+        for (int i = 0; i < 14; ++i) {
+            const float x = 4.0f + 9.3f * static_cast<float>(i), top = 36.0f + static_cast<float>((i * 7) % 9);
+            t.polygon({x - 6, 64, x, top, x + 6, 64}, 0xFF1E4A2Au);
+        }
+        break;
+    case 3:   // an iron tower over the rooftops at dusk
+        t.polygon({52, 64, 62, 10, 64, 2, 66, 10, 76, 64, 70, 64, 64, 36, 58, 64}, 0xFF2A2038u);
+        t.rect(56, 40, 72, 43, 0xFF2A2038u);
+        for (int x = 0; x < 128; x += 12) t.rect(x, 50 + (x * 3) % 7, x + 10, 64, 0xFF3A2A48u);
+        break;
+    case 4:   // an arena's arches in the warm light
+        t.rect(10, 22, 118, 64, 0xFFD0A070u);
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0; i < 9; ++i) {
+                const float cx = 18.0f + 12.0f * static_cast<float>(i), y = 30.0f + 18.0f * static_cast<float>(row);
+                t.rect(static_cast<int>(cx - 4), static_cast<int>(y), static_cast<int>(cx + 4), static_cast<int>(y + 12),
+                       0xFF6A4028u);
+                t.disc(cx, y, 4.0f, 0xFF6A4028u);
+            }
+        break;
+    default:   // sea, sun and palms
+        t.rect(0, 36, 128, 64, 0xFF1E78B8u);
+        for (int y = 38; y < 64; y += 5) t.rect(0, y, 128, y + 1, 0xFF58A8D8u);
+        t.disc(100.0f, 22.0f, 8.0f, 0xFFFFF4C0u);
+        for (const float x : {14.0f, 34.0f}) {
+            t.line(x, 64, x + 4, 26, 2.5f, 0xFF3A2A1Au);
+            for (int leaf = 0; leaf < 5; ++leaf) {
+                const float a = kPi * (0.1f + 0.2f * static_cast<float>(leaf));
+                t.line(x + 4, 26, x + 4 - 12.0f * std::cos(a), 26 + 6.0f - 10.0f * std::sin(a) + 6.0f, 2.0f,
+                       0xFF1E5A2Au);
+            }
+        }
+        break;
+    }
+    return t;
+}
+
+// The props around a venue's court, in its palette.
+enum VenueRow { kFrame, kBarrier, kBarrierStripe, kWhiteRow, kPropA, kPropB, kPropC, kNetPost, kFireGlow };
+
+void venueProps(MeshBuilder& m, int venue) {
+    auto mirrored = [&](const std::function<void(float)>& prop) {
+        prop(-1.0f);
+        prop(1.0f);
+    };
+    switch (venue) {
+    case 0:   // barrels and cactus by the side walls, torches on posts for the fires
+        mirrored([&](float s) {
+            for (const float z : {-3.0f, 3.5f}) {
+                m.prism({s * 4.2f, 0.0f, z}, {s * 4.2f, 0.45f, z}, 0.3f, 0.34f, 8, kPropA);
+                m.prism({s * 4.2f, 0.45f, z}, {s * 4.2f, 0.9f, z}, 0.34f, 0.3f, 8, kPropA);
+                m.prism({s * 4.2f, 0.42f, z}, {s * 4.2f, 0.48f, z}, 0.35f, 0.35f, 8, kPropB);
+            }
+            m.box({s * 4.6f - 0.15f, 0.0f, 0.5f}, {s * 4.6f + 0.15f, 2.1f, 0.8f}, kPropC);
+            m.box({s * 4.6f - 0.6f, 1.0f, 0.55f}, {s * 4.6f - 0.15f, 1.25f, 0.75f}, kPropC);
+            m.box({s * 4.6f - 0.6f, 1.25f, 0.55f}, {s * 4.6f - 0.4f, 1.7f, 0.75f}, kPropC);
+        });
+        break;
+    case 1:   // red columns with golden caps, lanterns
+        mirrored([&](float s) {
+            for (const float z : {-4.0f, 0.0f, 4.0f}) {
+                m.prism({s * 4.8f, 0.0f, z}, {s * 4.8f, 3.2f, z}, 0.22f, 0.22f, 8, kPropA);
+                m.prism({s * 4.8f, 3.2f, z}, {s * 4.8f, 3.4f, z}, 0.32f, 0.32f, 8, kPropB);
+                m.prism({s * 4.8f, 0.0f, z}, {s * 4.8f, 0.2f, z}, 0.3f, 0.3f, 8, kPropB);
+                m.prism({s * 4.3f, 2.2f, z + 2.0f}, {s * 4.3f, 2.7f, z + 2.0f}, 0.2f, 0.2f, 8, kPropC);
+            }
+        });
+        break;
+    case 2:   // pines and logs
+        mirrored([&](float s) {
+            for (const float z : {-4.5f, -1.0f, 2.5f, 5.5f}) {
+                const float x = s * (4.3f + 0.3f * std::fabs(z) / 5.0f);
+                m.prism({x, 0.0f, z}, {x, 0.5f, z}, 0.12f, 0.12f, 6, kPropC);
+                m.prism({x, 0.4f, z}, {x, 1.6f, z}, 0.75f, 0.0f, 7, kPropA);
+                m.prism({x, 1.2f, z}, {x, 2.4f, z}, 0.6f, 0.0f, 7, kPropA);
+                m.prism({x, 2.0f, z}, {x, 3.1f, z}, 0.42f, 0.0f, 7, kPropB);
+            }
+            m.prism({s * 3.4f, 0.18f, -1.2f}, {s * 3.4f, 0.18f, 1.2f}, 0.18f, 0.18f, 8, kPropC);
+        });
+        break;
+    case 3:   // street lamps and flower boxes
+        mirrored([&](float s) {
+            for (const float z : {-4.0f, 0.5f, 5.0f}) {
+                m.prism({s * 4.5f, 0.0f, z}, {s * 4.5f, 2.8f, z}, 0.06f, 0.05f, 6, kPropC);
+                m.prism({s * 4.5f, 2.8f, z}, {s * 4.5f, 3.15f, z}, 0.18f, 0.1f, 6, kPropB);
+                m.box({s * 4.5f - 0.3f, 0.0f, z + 1.6f}, {s * 4.5f + 0.3f, 0.35f, z + 2.6f}, kPropA);
+                m.box({s * 4.5f - 0.25f, 0.35f, z + 1.65f}, {s * 4.5f + 0.25f, 0.55f, z + 2.55f}, kBarrierStripe);
+            }
+        });
+        break;
+    case 4:   // marble columns
+        mirrored([&](float s) {
+            for (const float z : {-5.0f, -1.7f, 1.7f, 5.0f}) {
+                m.box({s * 4.7f - 0.35f, 0.0f, z - 0.35f}, {s * 4.7f + 0.35f, 0.25f, z + 0.35f}, kPropB);
+                m.prism({s * 4.7f, 0.25f, z}, {s * 4.7f, 3.6f, z}, 0.25f, 0.22f, 10, kPropA);
+                m.box({s * 4.7f - 0.35f, 3.6f, z - 0.35f}, {s * 4.7f + 0.35f, 3.85f, z + 0.35f}, kPropB);
+            }
+        });
+        break;
+    default:   // palms and a beach umbrella
+        mirrored([&](float s) {
+            for (const float z : {-3.5f, 3.0f}) {
+                const V3 foot{s * 4.4f, 0.0f, z}, top{s * 4.1f, 3.0f, z + 0.2f};
+                m.prism(foot, top, 0.16f, 0.1f, 6, kPropC);
+                for (int leaf = 0; leaf < 6; ++leaf) {
+                    const float a = 2.0f * kPi * static_cast<float>(leaf) / 6.0f;
+                    m.beam(top, top + V3{1.1f * std::cos(a), -0.45f, 1.1f * std::sin(a)}, 0.28f, 0.04f, kPropA);
+                }
+            }
+        });
+        m.prism({-3.2f, 0.0f, 4.6f}, {-3.2f, 2.1f, 4.6f}, 0.03f, 0.03f, 6, kWhiteRow);
+        m.prism({-3.2f, 1.8f, 4.6f}, {-3.2f, 2.3f, 4.6f}, 1.0f, 0.0f, 8, kPropB);
+        break;
+    }
+}
+
+// Fires burn in bowls on posts at these places, beside the court.
+const V3 kFirePlaces[2] = {{-3.2f, 1.05f, 4.2f}, {3.2f, 1.05f, 4.2f}};
+
+void addVenue(ZipWriter& zip, int venue) {
+    const VenueLook& v = kVenues[venue];
+    const std::string name = v.name;
+    addTexture(zip, name + "_floor.tga", floorTexture(v));
+    addTexture(zip, name + "_table.tga", tableTexture(v));
+    addTexture(zip, name + "_wall.tga", wallTexture(v));
+    addTexture(zip, name + "_backdrop.tga", backdropTexture(v, venue));
+    addTexture(zip, name + "_net.tga", netTexture());
+    ModelPalette palette;
+    const std::uint32_t propColours[3][3] = {
+        {0xFF8A5A2Au, 0xFF4A4A4Au, 0xFF3A8A3Au},   // west: barrel wood, hoops, cactus
+        {0xFFC02020u, 0xFFE8B830u, 0xFFF05030u},   // china: columns, gold, lanterns
+        {0xFF1E5A2Eu, 0xFF2E7A3Eu, 0xFF6A4424u},   // canada: pine, light pine, bark
+    };
+    const std::uint32_t moreProps[3][3] = {
+        {0xFFC84A6Au, 0xFF202830u, 0xFF303840u},   // france: flowers, lamp, post
+        {0xFFF0ECE0u, 0xFFD8D0C0u, 0xFFB0A890u},   // italy: marble
+        {0xFF2E8A3Au, 0xFFE83A5Au, 0xFF8A6A4Au},   // hawai: leaves, umbrella, trunk
+    };
+    const std::uint32_t* p = venue < 3 ? propColours[venue] : moreProps[venue - 3];
+    for (std::uint32_t c : {v.frame, v.barrier, v.barrierStripe, 0xFFF4F4F4u, p[0], p[1], p[2], 0xFF202020u, 0xFFFF9A20u})
+        palette.add(c);
+    addTexture(zip, name + "_props.tga", palette.texture());
+
+    SceneAssembly scene;
+    const std::uint8_t floorMat = scene.material("floor", {name + "_floor.tga"});
+    const std::uint8_t wallMat = scene.material("wall", {name + "_wall.tga"});
+    const std::uint8_t backdropMat = scene.material("backdrop", {name + "_backdrop.tga"});
+    const std::uint8_t tableMat = scene.material("table", {name + "_table.tga"});
+    const std::uint8_t propsMat = scene.material("props", {name + "_props.tga"});
+    const std::uint8_t netMat = scene.material("net", {name + "_net.tga"});
+
+    MeshBuilder floor;
+    floor.texturedQuad({6.0f, 0.0f, -8.0f}, {-6.0f, 0.0f, -8.0f}, {-6.0f, 0.0f, 8.0f}, {6.0f, 0.0f, 8.0f}, 0.0f, 0.0f,
+                       1.0f, 1.0f);
+    scene.add(floor.node("floor", floorMat));
+
+    // Side and near walls, 4 m tall, and the far backdrop; each faces the court.
+    MeshBuilder walls;
+    const float wallH = 6.0f;
+    walls.texturedQuad({-6.0f, 0.0f, 8.0f}, {-6.0f, 0.0f, -8.0f}, {-6.0f, wallH, -8.0f}, {-6.0f, wallH, 8.0f}, 0.0f,
+                       0.0f, 4.0f, 1.0f);
+    walls.texturedQuad({6.0f, 0.0f, -8.0f}, {6.0f, 0.0f, 8.0f}, {6.0f, wallH, 8.0f}, {6.0f, wallH, -8.0f}, 0.0f, 0.0f,
+                       4.0f, 1.0f);
+    walls.texturedQuad({-6.0f, 0.0f, -8.0f}, {6.0f, 0.0f, -8.0f}, {6.0f, wallH, -8.0f}, {-6.0f, wallH, -8.0f}, 0.0f,
+                       0.0f, 3.0f, 1.0f);
+    scene.add(walls.node("walls", wallMat));
+    MeshBuilder backdrop;
+    backdrop.texturedQuad({6.0f, 0.0f, 8.0f}, {-6.0f, 0.0f, 8.0f}, {-6.0f, 6.0f, 8.0f}, {6.0f, 6.0f, 8.0f}, 0.0f, 0.0f,
+                          1.0f, 1.0f);
+    scene.add(backdrop.node("backdrop", backdropMat));
+
+    // The table: its top showing the lines, the sides and frame, legs and feet.
+    MeshBuilder top;
+    top.texturedQuad({kTableHalfWidth, kTableTop, -kTableHalfLength}, {-kTableHalfWidth, kTableTop, -kTableHalfLength},
+                     {-kTableHalfWidth, kTableTop, kTableHalfLength}, {kTableHalfWidth, kTableTop, kTableHalfLength},
+                     0.0f, 0.0f, 1.0f, 1.0f);
+    scene.add(top.node("table_top", tableMat));
+    MeshBuilder table;
+    // The slab's edges (its top is the textured quad above it).
+    table.face({{-kTableHalfWidth, kTableTop - 0.03f, -kTableHalfLength},
+                {kTableHalfWidth, kTableTop - 0.03f, -kTableHalfLength},
+                {kTableHalfWidth, kTableTop, -kTableHalfLength},
+                {-kTableHalfWidth, kTableTop, -kTableHalfLength}},
+               kWhiteRow, {0.0f, 0.0f, -1.0f});
+    table.face({{-kTableHalfWidth, kTableTop - 0.03f, kTableHalfLength},
+                {kTableHalfWidth, kTableTop - 0.03f, kTableHalfLength},
+                {kTableHalfWidth, kTableTop, kTableHalfLength},
+                {-kTableHalfWidth, kTableTop, kTableHalfLength}},
+               kWhiteRow, {0.0f, 0.0f, 1.0f});
+    for (const float s : {-1.0f, 1.0f})
+        table.face({{s * kTableHalfWidth, kTableTop - 0.03f, -kTableHalfLength},
+                    {s * kTableHalfWidth, kTableTop - 0.03f, kTableHalfLength},
+                    {s * kTableHalfWidth, kTableTop, kTableHalfLength},
+                    {s * kTableHalfWidth, kTableTop, -kTableHalfLength}},
+                   kWhiteRow, {s, 0.0f, 0.0f});
+    table.face({{-kTableHalfWidth, kTableTop - 0.03f, -kTableHalfLength},
+                {kTableHalfWidth, kTableTop - 0.03f, -kTableHalfLength},
+                {kTableHalfWidth, kTableTop - 0.03f, kTableHalfLength},
+                {-kTableHalfWidth, kTableTop - 0.03f, kTableHalfLength}},
+               kFrame, {0.0f, -1.0f, 0.0f});
+    table.box({-0.62f, kTableTop - 0.11f, -1.2f}, {0.62f, kTableTop - 0.03f, -1.12f}, kFrame);
+    table.box({-0.62f, kTableTop - 0.11f, 1.12f}, {0.62f, kTableTop - 0.03f, 1.2f}, kFrame);
+    for (const float sx : {-1.0f, 1.0f}) {
+        table.box({sx * 0.62f - 0.04f, kTableTop - 0.11f, -1.2f}, {sx * 0.62f + 0.04f, kTableTop - 0.03f, 1.2f},
+                  kFrame);
+        for (const float sz : {-1.0f, 1.0f}) {
+            const V3 leg{sx * 0.62f, 0.0f, sz * 1.16f};
+            table.box(leg + V3{-0.035f, 0.04f, -0.035f}, leg + V3{0.035f, kTableTop - 0.1f, 0.035f}, kFrame);
+            table.box(leg + V3{-0.07f, 0.0f, -0.07f}, leg + V3{0.07f, 0.04f, 0.07f}, kNetPost);
+        }
+    }
+    // Net posts beyond the table's sides.
+    for (const float s : {-1.0f, 1.0f}) {
+        table.box({s * kNetHalfWidth - 0.015f, kTableTop - 0.05f, -0.015f},
+                  {s * kNetHalfWidth + 0.015f, kNetTop + 0.01f, 0.015f}, kNetPost);
+        table.box({s * (kTableHalfWidth + 0.005f) - 0.02f * s, kTableTop - 0.05f, -0.02f},
+                  {s * kNetHalfWidth, kTableTop - 0.02f, 0.02f}, kNetPost);
+    }
+    // Barriers: low boards round the court with the venue's stripe.
+    MeshBuilder& props = table;
+    for (const float s : {-1.0f, 1.0f}) {
+        props.box({-3.6f, 0.0f, s * 5.2f - 0.04f}, {3.6f, 0.55f, s * 5.2f + 0.04f}, kBarrier);
+        props.box({-3.6f, 0.2f, s * 5.2f - 0.05f}, {3.6f, 0.35f, s * 5.2f + 0.05f}, kBarrierStripe);
+        props.box({s * 3.6f - 0.04f, 0.0f, -5.2f}, {s * 3.6f + 0.04f, 0.55f, 5.2f}, kBarrier);
+        props.box({s * 3.6f - 0.05f, 0.2f, -5.2f}, {s * 3.6f + 0.05f, 0.35f, 5.2f}, kBarrierStripe);
+    }
+    venueProps(props, venue);
+    if (v.fires)
+        for (const V3& f : kFirePlaces) {
+            props.prism({f.x, 0.0f, f.z}, {f.x, f.y - 0.15f, f.z}, 0.06f, 0.05f, 6, kNetPost);
+            props.prism({f.x, f.y - 0.2f, f.z}, {f.x, f.y, f.z}, 0.1f, 0.22f, 8, kPropB);
+            props.prism({f.x, f.y - 0.02f, f.z}, {f.x, f.y + 0.03f, f.z}, 0.18f, 0.12f, 8, kFireGlow);
+        }
+    scene.add(table.node("table", propsMat));
+
+    // The net: two faces back to back so that it shows from both ends (back faces are culled).
+    MeshBuilder net;
+    net.texturedQuad({kNetHalfWidth, kTableTop, 0.0f}, {-kNetHalfWidth, kTableTop, 0.0f},
+                     {-kNetHalfWidth, kNetTop, 0.0f}, {kNetHalfWidth, kNetTop, 0.0f}, 0.0f, 0.0f, 1.0f, 1.0f);
+    net.texturedQuad({-kNetHalfWidth, kTableTop, 0.0f}, {kNetHalfWidth, kTableTop, 0.0f},
+                     {kNetHalfWidth, kNetTop, 0.0f}, {-kNetHalfWidth, kNetTop, 0.0f}, 0.0f, 0.0f, 1.0f, 1.0f);
+    NxfNodeData netNode = net.node("net", netMat);
+    netNode.blend = 4;
+    scene.add(netNode);
+
+    // What the ball bounces on: thin boxes at unit scale.
+    scene.collisionBox("bound_table", {0.0f, 0.75f, 0.0f}, {2.0f * kTableHalfWidth, 0.02f, 2.0f * kTableHalfLength});
+    scene.collisionBox("bound_net", {0.0f, 0.836f, 0.0f}, {1.83f, 0.1525f, 0.02f});
+
+    // The event cameras wait on the far side looking along +z; the game mirrors them onto the
+    // player. Each event frames its pose a little differently.
+    const V3 eyes[4] = {{0.0f, 1.45f, 0.5f}, {0.4f, 1.35f, 0.6f}, {-0.45f, 1.55f, 0.45f}, {0.15f, 1.25f, 0.8f}};
+    const V3 targets[4] = {{0.0f, 1.2f, 2.3f}, {0.0f, 1.15f, 2.3f}, {0.05f, 1.1f, 2.4f}, {0.0f, 1.3f, 2.25f}};
+    for (int c = 0; c < 4; ++c)
+        scene.camera("ca" + std::to_string(24 + c), eyes[c], targets[c], 0.8f, 0.1f, 50.0f);
+
+    // Emitters come last: a fire whose effect did not load would end the node list there.
+    if (v.fires)
+        for (int i = 0; i < 2; ++i)
+            scene.emitter("fire_" + std::string(1, static_cast<char>('a' + i)), "fx_fire.nxp",
+                          kFirePlaces[i] + V3{0.0f, 0.04f, 0.0f}, 0.01f);
+    zip.addMember(name + ".nxf", scene.bytes());
+}
+
+// Canada's second scene: leaves of maple drifting in front of the far trees (alpha); Italy's:
+// cones of lamplight falling on the court (alpha).
+void addOverlays(ZipWriter& zip) {
+    {
+        ModelTexture leaf(32, 32, 0x00000000u);
+        leaf.polygon({16, 2, 20, 10, 29, 8, 24, 16, 30, 22, 18, 21, 16, 30, 14, 21, 2, 22, 8, 16, 3, 8, 12, 10},
+                     0xFFD04018u);
+        leaf.line(16, 30, 16, 12, 1.5f, 0xFF802010u);
+        addTexture(zip, "canada_alpha_leaf.tga", leaf);
+        SceneAssembly scene;
+        scene.material("leaf", {"canada_alpha_leaf.tga"});
+        MeshBuilder m;
+        for (int i = 0; i < 14; ++i) {
+            const float x = -4.5f + 0.7f * static_cast<float>(i), y = 1.2f + 0.35f * static_cast<float>((i * 5) % 7),
+                        z = 6.5f - 0.3f * static_cast<float>(i % 3);
+            const float s = 0.22f, tilt = 0.08f * static_cast<float>(i % 4);
+            m.texturedQuad({x + s, y - s - tilt, z}, {x - s, y - s + tilt, z}, {x - s, y + s + tilt, z},
+                           {x + s, y + s - tilt, z}, 0.0f, 0.0f, 1.0f, 1.0f);
+        }
+        NxfNodeData n = m.node("leaves", 0);
+        n.blend = 4;
+        scene.add(n);
+        zip.addMember("canada_alpha.nxf", scene.bytes());
+    }
+    {
+        ModelTexture beam(16, 64, 0x00FFF0C0u);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const float across = 1.0f - std::fabs(static_cast<float>(x) - 7.5f) / 8.0f;
+                const float a = across * (0.15f + 0.35f * static_cast<float>(y) / 63.0f);
+                beam.set(x, y, 0x00FFF0C0u | static_cast<std::uint32_t>(std::lround(a * 255.0f)) << 24);
+            }
+        addTexture(zip, "italy_light_beam.tga", beam);
+        SceneAssembly scene;
+        scene.material("lightbeam", {"italy_light_beam.tga"});
+        MeshBuilder m;
+        for (const float s : {-1.0f, 1.0f})
+            for (const float z : {-3.0f, 3.0f}) {
+                // A beam seen from the court: a tall quad from the lamp down to the floor near
+                // the table, both sides.
+                const V3 lamp{s * 3.5f, 4.0f, z}, foot{s * 1.4f, 0.0f, z * 0.5f};
+                const V3 side{0.0f, 0.0f, 0.5f};
+                m.texturedQuad(foot - side * 2.0f, foot + side * 2.0f, lamp + side * 0.4f, lamp - side * 0.4f, 0.0f, 0.0f,
+                               1.0f, 1.0f);
+                m.texturedQuad(foot + side * 2.0f, foot - side * 2.0f, lamp - side * 0.4f, lamp + side * 0.4f, 0.0f, 0.0f,
+                               1.0f, 1.0f);
+            }
+        NxfNodeData n = m.node("light", 0);
+        n.blend = 4;
+        scene.add(n);
+        zip.addMember("italy_light.nxf", scene.bytes());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Training props
+
+void addServeBlocks(ZipWriter& zip) {
+    for (int i = 0; i < 16; ++i) {
+        char stem[24];
+        std::snprintf(stem, sizeof stem, "serve_block%02d", i);
+        const std::string name = stem;
+        // The upper row warm, the lower row cool; each its own hue, a target on its front.
+        const float hue = static_cast<float>(i % 8) / 8.0f;
+        auto channel = [&](float offset) {
+            const float t = std::fabs(std::fmod(hue + offset, 1.0f) * 6.0f - 3.0f) - 1.0f;
+            return static_cast<std::uint32_t>(std::lround(std::clamp(t, 0.0f, 1.0f) * 200.0f + 40.0f));
+        };
+        const std::uint32_t colour = 0xFF000000u | channel(0.0f) << 16 | channel(2.0f / 3.0f) << 8 | channel(1.0f / 3.0f);
+        ModelPalette palette;
+        palette.add(colour);
+        palette.add(0xFFF4F4F4u);
+        ModelTexture& t = palette.texture();
+        const int dx = ModelPalette::decalX(0), dy = ModelPalette::decalY(0);
+        t.rect(dx, dy, dx + 32, dy + 32, ModelTexture::scaled(colour, 0.72f));
+        t.ring(static_cast<float>(dx) + 16.0f, static_cast<float>(dy) + 16.0f, 8.0f, 12.0f, 0xFFF4F4F4u);
+        t.disc(static_cast<float>(dx) + 16.0f, static_cast<float>(dy) + 16.0f, 4.0f, 0xFFF4F4F4u);
+        t.rect(dx, dy, dx + 32, dy + 2, 0xFF202020u);
+        t.rect(dx, dy + 30, dx + 32, dy + 32, 0xFF202020u);
+        addTexture(zip, name + ".tga", t);
+
+        SceneAssembly scene;
+        scene.material("block", {name + ".tga"});
+        MeshBuilder m;
+        // Its target faces the player (-z).
+        m.orientedBox({0.0f, 0.075f, 0.0f}, {0.1f, 0.0f, 0.0f}, {0.0f, 0.075f, 0.0f}, {0.0f, 0.0f, 0.05f}, 0, 0);
+        const std::uint16_t block = scene.add(m.node("block", 0));
+        scene.collisionBox("block_col", {0.0f, 0.075f, 0.0f}, {0.2f, 0.15f, 0.1f}, block);
+        zip.addMember(name + ".nxf", scene.bytes());
+    }
+    // Where the blocks stand: the lower row on the table, the upper row on top of it.
+    SceneAssembly places;
+    const float xs[4] = {-0.45f, -0.15f, 0.15f, 0.45f};
+    for (int i = 0; i < 16; ++i) {
+        const int lower = i % 8;
+        const V3 at{xs[lower % 4], i < 8 ? 0.91f : kTableTop, lower < 4 ? 0.55f : 0.95f};
+        char name[4];
+        std::snprintf(name, sizeof name, "%02d", i + 1);
+        places.transform(name, at);
+    }
+    zip.addMember("serve_block_dummy.nxf", places.bytes());
+}
+
+void addArrow(ZipWriter& zip) {
+    ModelTexture t(32, 64, 0x00FFD020u);
+    t.polygon({16, 0, 31, 22, 22, 22, 22, 63, 10, 63, 10, 22, 1, 22}, 0xE0FFD020u);
+    t.polygon({16, 5, 26, 19, 19, 19, 19, 60, 13, 60, 13, 19, 6, 19}, 0xF0FF8A10u);
+    addTexture(zip, "mg_arrow.tga", t);
+    SceneAssembly scene;
+    scene.material("arrow", {"mg_arrow.tga"});
+    MeshBuilder m;
+    // Pointing +z: the picture's top is the tip. Slightly raised off the table.
+    const float y = 0.003f;
+    m.texturedQuad({0.06f, y, 0.0f}, {-0.06f, y, 0.0f}, {-0.06f, y, 0.24f}, {0.06f, y, 0.24f}, 0.0f, 0.0f, 1.0f, 1.0f);
+    NxfNodeData n = m.node("arrow", 0);
+    n.blend = 4;
+    scene.add(n);
+    zip.addMember("mg_arrow.nxf", scene.bytes());
+}
+
+void addCannon(ZipWriter& zip) {
+    ModelPalette palette;
+    const int iron = palette.add(0xFF3A4048u), brass = palette.add(0xFFD0A030u), wood = palette.add(0xFF8A5A2Au),
+              dark = palette.add(0xFF101010u);
+    addTexture(zip, "mg_canon.tga", palette.texture());
+    SceneAssembly scene;
+    scene.material("cannon", {"mg_canon.tga"});
+    MeshBuilder carriage;
+    carriage.box({-0.25f, 0.18f, -0.35f}, {0.25f, 0.32f, 0.4f}, wood);
+    for (const float s : {-1.0f, 1.0f}) {
+        carriage.prism({s * 0.28f, 0.2f, -0.15f}, {s * 0.36f, 0.2f, -0.15f}, 0.2f, 0.2f, 10, wood);
+        carriage.prism({s * 0.28f, 0.2f, 0.25f}, {s * 0.36f, 0.2f, 0.25f}, 0.2f, 0.2f, 10, wood);
+        carriage.prism({s * 0.36f, 0.2f, -0.15f}, {s * 0.38f, 0.2f, -0.15f}, 0.06f, 0.06f, 8, iron);
+        carriage.prism({s * 0.36f, 0.2f, 0.25f}, {s * 0.38f, 0.2f, 0.25f}, 0.06f, 0.06f, 8, iron);
+        carriage.box({s * 0.24f - 0.03f, 0.32f, -0.05f}, {s * 0.24f + 0.03f, 0.5f, 0.15f}, wood);
+    }
+    const std::uint16_t base = scene.add(carriage.node("carriage", 0));
+    // The barrel points at the player (-z) and recoils along +z.
+    MeshBuilder barrel;
+    barrel.prism({0.0f, 0.5f, 0.45f}, {0.0f, 0.52f, -0.55f}, 0.17f, 0.12f, 10, iron);
+    barrel.prism({0.0f, 0.52f, -0.5f}, {0.0f, 0.52f, -0.6f}, 0.15f, 0.15f, 10, brass);
+    barrel.prism({0.0f, 0.52f, -0.6f}, {0.0f, 0.52f, -0.61f}, 0.09f, 0.09f, 10, dark);
+    barrel.prism({0.0f, 0.5f, 0.45f}, {0.0f, 0.5f, 0.55f}, 0.1f, 0.05f, 8, brass);
+    barrel.prism({0.0f, 0.51f, 0.05f}, {0.0f, 0.51f, 0.12f}, 0.18f, 0.18f, 10, brass);
+    scene.add(barrel.node("barrel", 0), base);
+    zip.addMember("mg_canon.nxf", scene.bytes());
+}
+
+}  // namespace
+
+void addModels(ZipWriter& zip) {
+    for (int c = 0; c < 6; ++c) addCharacter(zip, c);
+    addSelectionCamera(zip);
+    addBallModels(zip);
+    for (int v = 0; v < 6; ++v) addVenue(zip, v);
+    addOverlays(zip);
+    addServeBlocks(zip);
+    addArrow(zip);
+    addCannon(zip);
+}
