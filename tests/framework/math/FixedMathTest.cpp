@@ -125,8 +125,7 @@ TEST(FixedMathTest, OperationsMultipliedInFrontApplyFirst) {
 
 Quaternion aboutAxis(double x, double y, double z, double angle) {
     const double s = std::sin(angle / 2);
-    auto f = [](double v) { return Fixed::fromRaw(static_cast<std::int32_t>(std::lround(v * 65536))); };
-    return {f(x * s), f(y * s), f(z * s), f(std::cos(angle / 2))};
+    return {fxNearest(x * s), fxNearest(y * s), fxNearest(z * s), fxNearest(std::cos(angle / 2))};
 }
 
 TEST(FixedMathTest, QuaternionMatrixAndVectorRotationAgree) {
