@@ -198,6 +198,33 @@ TEST(FixedMathTest, SlerpFollowsTheShorterArc) {
     EXPECT_EQ(FixedMath::quatSlerp(a, b, whole(-5)), a);
 }
 
+TEST(FixedMathTest, SlerpOfQuaternionsFarFromUnitLengthStaysInRange) {
+    // Keys read from a file need not be unit quaternions; their dot product then exceeds 64
+    // bits. Blending a key with itself, or with its negation, still gives the key back.
+    constexpr std::int32_t kMax = INT32_MAX;
+    constexpr std::int32_t kMin = INT32_MIN;
+    const auto q = [](std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w) {
+        return Quaternion{Fixed::fromRaw(x), Fixed::fromRaw(y), Fixed::fromRaw(z), Fixed::fromRaw(w)};
+    };
+    struct Case { const char* what; Quaternion a; Quaternion b; };
+    const Case cases[] = {
+        {"all largest", q(kMax, kMax, kMax, kMax), q(kMax, kMax, kMax, kMax)},
+        {"all smallest", q(kMin, kMin, kMin, kMin), q(kMin, kMin, kMin, kMin)},
+        {"largest against its negation", q(kMax, kMax, kMax, kMax), q(-kMax, -kMax, -kMax, -kMax)},
+        {"smallest against the largest", q(kMin, kMin, kMin, kMin), q(kMax, kMax, kMax, kMax)},
+        {"mixed signs", q(kMax, kMin, kMax, kMin), q(kMax, kMin, kMax, kMin)},
+    };
+    for (const Case& c : cases) {
+        for (const std::int32_t t : {0, 0x8000, 0x10000}) {
+            const Quaternion got = FixedMath::quatSlerp(c.a, c.b, Fixed::fromRaw(t));
+            EXPECT_NEAR(got.x.raw, c.a.x.raw, 1) << c.what << " t " << t;
+            EXPECT_NEAR(got.y.raw, c.a.y.raw, 1) << c.what << " t " << t;
+            EXPECT_NEAR(got.z.raw, c.a.z.raw, 1) << c.what << " t " << t;
+            EXPECT_NEAR(got.w.raw, c.a.w.raw, 1) << c.what << " t " << t;
+        }
+    }
+}
+
 TEST(FixedMathTest, LookAtPlacesTheCameraAndInvertRigidUndoesIt) {
     // The default camera: from the origin toward +z with +y up is the identity.
     EXPECT_EQ(FixedMath::lookAt(vec(0, 0, 0), vec(0, 0, 100), vec(0, 1, 0)), Matrix4::identity());
