@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
     Display::close();
     EngineCore::reset();
     if (Display::screenshotFailures() > 0) {
-        std::fprintf(stderr, "rallux: %u screenshot(s) could not be written\n", Display::screenshotFailures());
+        for (std::uint32_t i = 0; const char* file = Display::failedScreenshot(i); ++i)
+            std::fprintf(stderr, "rallux: the screenshot %s could not be written\n", file);
         if (result.exitStatus == 0) return 1;
     }
     if (!soundWritten && result.exitStatus == 0) return 1;

@@ -64,7 +64,11 @@ std::vector<ScreenshotRequest>& screenshots() {
     static std::vector<ScreenshotRequest> s_requests;
     return s_requests;
 }
-std::uint32_t s_screenshotFailures = 0;
+// The files of the requests that could not be written, in the order they failed.
+std::vector<std::string>& failedScreenshots() {
+    static std::vector<std::string> failed;
+    return failed;
+}
 
 // Why the last open failed; kept after close so that the caller can read it.
 Display::OpenFailure s_openFailure = Display::OpenFailure::None;
@@ -318,7 +322,7 @@ void presentHook(void*) {
 void frameEndHook(std::uint32_t frame, void*) {
     DisplayState& s = state();
     for (const ScreenshotRequest& r : screenshots())
-        if (r.frame == frame && !savePicture(s.shown, r.path.c_str())) ++s_screenshotFailures;
+        if (r.frame == frame && !savePicture(s.shown, r.path.c_str())) failedScreenshots().push_back(r.path);
     const bool presented = s.presentedThisFrame;
     s.presentedThisFrame = false;
     // Headless runs go as fast as they can; a window rests until its next frame is due.
@@ -549,10 +553,14 @@ bool saveScreenshot(const char* path) { return savePicture(state().game, path); 
 void addScreenshot(std::uint32_t frame, const char* path) {
     if (path != nullptr) screenshots().push_back(ScreenshotRequest{frame, path});
 }
-std::uint32_t screenshotFailures() { return s_screenshotFailures; }
+std::uint32_t screenshotFailures() { return static_cast<std::uint32_t>(failedScreenshots().size()); }
+const char* failedScreenshot(std::uint32_t n) {
+    const std::vector<std::string>& failed = failedScreenshots();
+    return n < failed.size() ? failed[n].c_str() : nullptr;
+}
 void clearScreenshots() {
     screenshots().clear();
-    s_screenshotFailures = 0;
+    failedScreenshots().clear();
 }
 
 std::uint32_t presentCount() { return state().presents; }

@@ -72,6 +72,8 @@ bool saveScreenshot(const char* path);
 void addScreenshot(std::uint32_t frame, const char* path);
 // How many requested screenshots could not be written (no display, or a file error).
 std::uint32_t screenshotFailures();
+// The file of the n-th screenshot that could not be written (0 first), or null past the last.
+const char* failedScreenshot(std::uint32_t n);
 // Forgets the screenshot requests and failures.
 void clearScreenshots();
 

@@ -9,12 +9,10 @@
 #include <string>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "platform/EngineHeap.h"
 #include "platform/FileLookup.h"
 #include "platform/FileSystem.h"
+#include "platform/SafeFile.h"
 
 // A stream reads either from a block in memory (archive members) or from a FILE* (native
 // files, and every write). The position and the size are kept here rather than asked of
@@ -327,17 +325,6 @@ bool saveFileOf(const char* name, std::string& path) {
     return FileLookup::normalizeRelative(name, false, relative) && FileLookup::inSaveFolder(relative, path);
 }
 
-// After a rename the folder's entry must reach the disk too, or a power cut can bring back the
-// old name. Some file systems cannot sync a folder; the rename itself has happened by then, so
-// this is done as well as the system allows.
-void syncFolderOf(const std::string& path) {
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 bool FileStream::closeChecked(FileStream* stream) {
@@ -345,11 +332,8 @@ bool FileStream::closeChecked(FileStream* stream) {
     Impl* impl = stream->m_impl;
     bool ok = true;
     if (impl->writable) {
-        ok = !impl->writeFailed && !WriteFaults::flushFails() && std::fflush(impl->file) == 0 &&
-             !WriteFaults::syncFails() && ::fsync(::fileno(impl->file)) == 0;
-        ok = std::fclose(impl->file) == 0 && ok;
+        ok = SafeFile::finishWriting(impl->file, !impl->writeFailed);
         impl->file = nullptr;
-        ok = !WriteFaults::closeFails() && ok;
     }
     close(stream);
     return ok;
@@ -361,11 +345,7 @@ bool FileStream::replace(const char* from, const char* to) {
     if (!saveFileOf(from, fromPath) || !saveFileOf(to, toPath)) return false;
     std::int64_t sizeBytes = 0;
     if (!FileLookup::regularFile(fromPath, sizeBytes)) return false;
-    if (WriteFaults::replaceFails()) return false;
-    // rename(2) swaps the entry in one step: whoever opens toPath sees the old file or the new.
-    if (std::rename(fromPath.c_str(), toPath.c_str()) != 0) return false;
-    syncFolderOf(toPath);
-    return true;
+    return SafeFile::moveOver(fromPath, toPath);
 }
 
 bool FileStream::remove(const char* name) {

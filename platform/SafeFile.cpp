@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include <fcntl.h>
@@ -45,8 +46,13 @@ bool writeWhole(const std::string& path, const void* data, std::size_t sizeBytes
         return abandon(tempPath);
     }
 
-    bool ok = true;
-    if (WriteFaults::countWrite() || (sizeBytes > 0 && std::fwrite(data, 1, sizeBytes, file) != sizeBytes)) ok = false;
+    const bool written = !WriteFaults::countWrite() && (sizeBytes == 0 || std::fwrite(data, 1, sizeBytes, file) == sizeBytes);
+    if (!finishWriting(file, written) || !moveOver(tempPath, path)) return abandon(tempPath);
+    return true;
+}
+
+bool finishWriting(std::FILE* file, bool written) {
+    bool ok = written;
     // Data still in the stream's buffer has not met the disk yet: a full disk shows here.
     if (ok && (WriteFaults::flushFails() || std::fflush(file) != 0)) ok = false;
     // Without this the rename can reach the disk before the data, and a power cut would
@@ -57,10 +63,21 @@ bool writeWhole(const std::string& path, const void* data, std::size_t sizeBytes
     const bool closed = std::fclose(file) == 0;
     if (!ok) {
         errno = writeError;
-        return abandon(tempPath);
+        return false;
     }
-    if (!closed || WriteFaults::closeFails()) return abandon(tempPath);
-    if (WriteFaults::replaceFails() || std::rename(tempPath.c_str(), path.c_str()) != 0) return abandon(tempPath);
+    return closed && !WriteFaults::closeFails();
+}
+
+bool moveOver(const std::string& fromPath, const std::string& toPath) {
+    if (WriteFaults::replaceFails()) return false;
+    // rename(2) swaps the entry in one step: whoever opens toPath sees the old file or the new.
+    if (std::rename(fromPath.c_str(), toPath.c_str()) != 0) return false;
+    // Some file systems cannot sync a folder; the rename itself has happened by then.
+    const int fd = ::open(std::filesystem::path(toPath).parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 // Whole-file writes that never leave a damaged file behind: the bytes go to a temporary file
@@ -15,6 +16,16 @@ namespace SafeFile {
 // 0). Returns false when the folder cannot hold a temporary file or any step fails; errno
 // then says why, and the file at path is unchanged.
 bool writeWhole(const std::string& path, const void* data, std::size_t sizeBytes);
+
+// The steps shared with FileStream's checked close and replace.
+//
+// Flushes, syncs and closes a file that was written; written false says a write already came
+// back short, and the file is then only closed. The file is closed in any case. Returns false
+// when any step failed (errno says why).
+bool finishWriting(std::FILE* file, bool written);
+// Renames fromPath over toPath in one step, then brings the folder's entry to the disk as
+// well as the file system allows, so that a power cut cannot bring back the old name.
+bool moveOver(const std::string& fromPath, const std::string& toPath);
 
 // A test makes any step fail as on a full disk through WriteFaults (platform/FileStream.h):
 // the one write counts as a write, then the flush, sync, close and rename checks.

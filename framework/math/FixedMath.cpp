@@ -228,9 +228,14 @@ Quaternion quatSlerp(Quaternion a, Quaternion b, Fixed t) {
     if (t > kFixedOne) t = kFixedOne;
     const std::int64_t a4[4] = {a.x.raw, a.y.raw, a.z.raw, a.w.raw};
     std::int64_t b4[4] = {b.x.raw, b.y.raw, b.z.raw, b.w.raw};
-    // The dot product in 32.32 keeps the angle between nearly equal rotations precise.
+    // The dot product in 32.32 keeps the angle between nearly equal rotations precise. Each
+    // term fits in 64 bits, but four of them from quaternions far from unit length (read from
+    // a file as they are) need not: the sum then saturates, and is clamped to 1.0 below anyway.
     std::int64_t dot = 0;
-    for (int i = 0; i < 4; ++i) dot += a4[i] * b4[i];
+    for (int i = 0; i < 4; ++i) {
+        const std::int64_t term = a4[i] * b4[i];
+        if (__builtin_add_overflow(dot, term, &dot)) dot = term < 0 ? -INT64_MAX : INT64_MAX;
+    }
     if (dot < 0) {
         dot = -dot;
         for (std::int64_t& c : b4) c = -c;

@@ -2,20 +2,17 @@
 
 #include <cstdint>
 
-#include "framework/math/Fixed.h"
-#include "framework/math/Quaternion.h"
-#include "framework/math/Vec3.h"
+#include "framework/core/GeometryRead.h"
 
 class FileStream;
 
-// Field readers shared by the 3D scene and animation files. Floats go through Fixed's own
-// conversion of the bits, so a value out of the 16.16 range wraps or gives 0 instead of
-// reaching an undefined float-to-int cast. A short read gives 0 for the fields it misses.
+// Field readers shared by the 3D scene and animation files: the geometry fields are those of
+// the bounding boxes and transforms, plus the checks of counts read from a file.
 namespace SceneRead {
 
-Fixed readFixed(FileStream& stream);
-Vec3 readVec3(FileStream& stream);
-Quaternion readQuaternion(FileStream& stream);   // x, y, z, w
+using GeometryRead::readFixed;
+using GeometryRead::readQuaternion;
+using GeometryRead::readVec3;
 
 // The bytes between the read position and the end of the file. Counts read from a file are
 // checked against it before anything is allocated for them, so a hostile count cannot ask for

@@ -123,6 +123,19 @@ TEST_F(ProgramTest, ADataFolderWithoutWhatStartUpNeedsIsNamed) {
     EXPECT_TRUE(leftNothing());
 }
 
+TEST_F(ProgramTest, AScreenshotThatCannotBeWrittenIsNamed) {
+    // One into a folder that is not there, one beside it that is written: each failure is
+    // named on its own line, the others are still written, and the run ends with status 1.
+    const std::string missing = (folder / "no-such-folder" / "a.png").string();
+    const std::string written = (folder / "b.png").string();
+    const Result r = run("--headless --frames 10 " + saveArg() + " --screenshot 3:" + missing + " --screenshot 5:" +
+                         written + " --screenshot 7:" + missing);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, "rallux: the screenshot " + missing + " could not be written\nrallux: the screenshot " + missing +
+                            " could not be written\n");
+    EXPECT_TRUE(std::filesystem::exists(written));
+}
+
 TEST_F(ProgramTest, AWindowWithoutADisplayIsRefused) {
     for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:987"}) {
         const Result r = run("--frames 10 " + saveArg() + " " + shotArg(), environment);

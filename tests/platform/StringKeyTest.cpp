@@ -6,10 +6,14 @@
 #include <utility>
 
 #include "platform/EngineHeap.h"
+#include "testing/EngineTest.h"
 
 namespace {
 
-TEST(StringKeyTest, HashIsSevenTimesPlusSignedByteWrapping) {
+// Long keys live on the engine heap, whose budget and use the fixture puts back.
+using StringKeyTest = EngineTest;
+
+TEST_F(StringKeyTest, HashIsSevenTimesPlusSignedByteWrapping) {
     struct Case { const char* text; std::uint32_t want; };
     const Case cases[] = {
         {"", 0u},
@@ -29,7 +33,7 @@ TEST(StringKeyTest, HashIsSevenTimesPlusSignedByteWrapping) {
     EXPECT_STREQ(StringKey(nullptr).text(), "");
 }
 
-TEST(StringKeyTest, EqualIsExactAndCaseSensitive) {
+TEST_F(StringKeyTest, EqualIsExactAndCaseSensitive) {
     const std::string longText(100, 'k');
     struct Case { std::string a; std::string b; bool want; };
     const Case cases[] = {
@@ -47,7 +51,7 @@ TEST(StringKeyTest, EqualIsExactAndCaseSensitive) {
     EXPECT_TRUE(StringKey::equal(StringKey("named", 4), StringKey("name")));
 }
 
-TEST(StringKeyTest, CopiesAreDeepAndMovesTakeTheText) {
+TEST_F(StringKeyTest, CopiesAreDeepAndMovesTakeTheText) {
     for (std::size_t length : {std::size_t{0}, std::size_t{62}, std::size_t{63}, std::size_t{200}}) {
         const std::string text(length, 'x');
         StringKey original(text.c_str());
@@ -73,7 +77,7 @@ TEST(StringKeyTest, CopiesAreDeepAndMovesTakeTheText) {
     }
 }
 
-TEST(StringKeyTest, LongTextsUseTheEngineHeapAndAFailedCopyMatchesNothing) {
+TEST_F(StringKeyTest, LongTextsUseTheEngineHeapAndAFailedCopyMatchesNothing) {
     const std::size_t before = EngineHeap::currentBytes();
     const std::string longText(63, 'L');
     {

@@ -165,7 +165,9 @@ TEST_F(ResourceManagerTest, IndexTable) {
     EXPECT_FALSE(m_manager.registerIndex(nullptr, 1));
 }
 
-TEST(ResourceManagerLifeTest, InitShutdownAndRefusedTables) {
+using ResourceManagerLifeTest = EngineTest;
+
+TEST_F(ResourceManagerLifeTest, InitShutdownAndRefusedTables) {
     int deletions = 0;
     ResourceManager manager;
     EXPECT_FALSE(manager.isInitialised());

@@ -125,8 +125,7 @@ TEST(FixedMathTest, OperationsMultipliedInFrontApplyFirst) {
 
 Quaternion aboutAxis(double x, double y, double z, double angle) {
     const double s = std::sin(angle / 2);
-    auto f = [](double v) { return Fixed::fromRaw(static_cast<std::int32_t>(std::lround(v * 65536))); };
-    return {f(x * s), f(y * s), f(z * s), f(std::cos(angle / 2))};
+    return {fxNearest(x * s), fxNearest(y * s), fxNearest(z * s), fxNearest(std::cos(angle / 2))};
 }
 
 TEST(FixedMathTest, QuaternionMatrixAndVectorRotationAgree) {
@@ -197,6 +196,33 @@ TEST(FixedMathTest, SlerpFollowsTheShorterArc) {
     // Out-of-range fractions are clamped.
     EXPECT_EQ(FixedMath::quatSlerp(a, b, whole(5)), b);
     EXPECT_EQ(FixedMath::quatSlerp(a, b, whole(-5)), a);
+}
+
+TEST(FixedMathTest, SlerpOfQuaternionsFarFromUnitLengthStaysInRange) {
+    // Keys read from a file need not be unit quaternions; their dot product then exceeds 64
+    // bits. Blending a key with itself, or with its negation, still gives the key back.
+    constexpr std::int32_t kMax = INT32_MAX;
+    constexpr std::int32_t kMin = INT32_MIN;
+    const auto q = [](std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w) {
+        return Quaternion{Fixed::fromRaw(x), Fixed::fromRaw(y), Fixed::fromRaw(z), Fixed::fromRaw(w)};
+    };
+    struct Case { const char* what; Quaternion a; Quaternion b; };
+    const Case cases[] = {
+        {"all largest", q(kMax, kMax, kMax, kMax), q(kMax, kMax, kMax, kMax)},
+        {"all smallest", q(kMin, kMin, kMin, kMin), q(kMin, kMin, kMin, kMin)},
+        {"largest against its negation", q(kMax, kMax, kMax, kMax), q(-kMax, -kMax, -kMax, -kMax)},
+        {"smallest against the largest", q(kMin, kMin, kMin, kMin), q(kMax, kMax, kMax, kMax)},
+        {"mixed signs", q(kMax, kMin, kMax, kMin), q(kMax, kMin, kMax, kMin)},
+    };
+    for (const Case& c : cases) {
+        for (const std::int32_t t : {0, 0x8000, 0x10000}) {
+            const Quaternion got = FixedMath::quatSlerp(c.a, c.b, Fixed::fromRaw(t));
+            EXPECT_NEAR(got.x.raw, c.a.x.raw, 1) << c.what << " t " << t;
+            EXPECT_NEAR(got.y.raw, c.a.y.raw, 1) << c.what << " t " << t;
+            EXPECT_NEAR(got.z.raw, c.a.z.raw, 1) << c.what << " t " << t;
+            EXPECT_NEAR(got.w.raw, c.a.w.raw, 1) << c.what << " t " << t;
+        }
+    }
 }
 
 TEST(FixedMathTest, LookAtPlacesTheCameraAndInvertRigidUndoesIt) {

@@ -111,8 +111,7 @@ TEST(RayTriangleTest, PointsPastTheLongEdgeMissThoughEachWeightIsBelowOne) {
         {"just inside the edge", 0.9375, 1.0, true},
     };
     for (const Case& c : cases) {
-        const Vec3 origin{Fixed::fromRaw(static_cast<std::int32_t>(c.x * 65536)),
-                          Fixed::fromRaw(static_cast<std::int32_t>(c.y * 65536)), whole(-4)};
+        const Vec3 origin{fx(c.x), fx(c.y), whole(-4)};
         const TriangleHit r = castAtTriangle(p0, p1, p2, origin, vec(0, 0, 1));
         EXPECT_EQ(r.hit, c.hit) << c.what;
         if (c.hit) {

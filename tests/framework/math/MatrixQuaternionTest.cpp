@@ -133,9 +133,7 @@ TEST(QuaternionTest, ShortestArcOfNearlyOppositeVectorsKeepsLengths) {
     // turned p keeps its length and lands on the target direction.
     struct Case { const char* what; Vec3 p; Vec3 q; };
     const auto unit = [](double x, double y, double z) {
-        Vec3 v{Fixed::fromRaw(static_cast<std::int32_t>(std::lround(x * 65536))),
-               Fixed::fromRaw(static_cast<std::int32_t>(std::lround(y * 65536))),
-               Fixed::fromRaw(static_cast<std::int32_t>(std::lround(z * 65536)))};
+        Vec3 v{fxNearest(x), fxNearest(y), fxNearest(z)};
         v.normalize();
         return v;
     };

@@ -10,7 +10,7 @@ using Kind = RecordingDevice3D::Kind;
 
 FlsAnimation still(float x, float y) { return FlsAnimation::simple("INTRO", 10, {FlsKey::at(0, x, y)}); }
 
-Vec2 uv(double u, double v) { return {Fixed::fromRaw(static_cast<std::int32_t>(u * 65536)), Fixed::fromRaw(static_cast<std::int32_t>(v * 65536))}; }
+Vec2 uv(double u, double v) { return {fx(u), fx(v)}; }
 Vec3 at(int x, int y) { return {Fixed::fromInt(x), Fixed::fromInt(y), Fixed{}}; }
 
 }  // namespace
