@@ -10,6 +10,8 @@
 #include "testing/GameConstantsWriter.h"
 #include "testing/SpeakerIcons.h"
 #include "testing/ZipWriter.h"
+#include "tools/sampledata/Music.h"
+#include "tools/sampledata/SpriteScenes.h"
 
 namespace {
 
@@ -73,6 +75,7 @@ int main(int argc, char** argv) {
         const std::vector<std::uint8_t> icon = speakerIconTga(on);
         data.addMember(on ? "speakeron.tga" : "speakeroff.tga", icon.data(), icon.size());
     }
+    if (!addSpriteScenes(data) || !addMusic(data)) return 1;
     if (!data.write(folder + "/data_320.cfl")) {
         std::fprintf(stderr, "rallux-sampledata: cannot write %s/data_320.cfl\n", folder.c_str());
         return 1;
