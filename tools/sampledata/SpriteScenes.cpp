@@ -1,5 +1,6 @@
 #include "tools/sampledata/SpriteScenes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -216,9 +217,10 @@ void buildPlaceholder(SceneBuilder& b, const Placeholder& spec) {
                 sprite = faces;
                 break;
             case Art::Bar: {
-                Canvas bar(140, 16);
-                bar.fillRoundRect(0, 0, 140, 16, 4.0f, 0x66FFFFFFu);
-                bar.outlineRoundRect(0, 0, 140, 16, 4.0f, 1.0f, 0xFFFFFFFFu);
+                const std::int32_t barWidth = std::max(140, font.measure(l.name) + 8);
+                Canvas bar(barWidth, 18);
+                bar.fillRoundRect(0, 0, barWidth, 18, 4.0f, 0x66FFFFFFu);
+                bar.outlineRoundRect(0, 0, barWidth, 18, 4.0f, 1.0f, 0xFFFFFFFFu);
                 font.draw(bar, 4, 0, l.name, white);
                 sprite = b.sprite("bar_" + std::string(1, static_cast<char>('a' + i % 26)) + (i >= 26 ? "z" : ""), bar);
                 break;
@@ -236,14 +238,18 @@ void buildPlaceholder(SceneBuilder& b, const Placeholder& spec) {
         }
         w = b.sheet.width(sprite);
         h = b.sheet.height(sprite);
-        if (x + w > 314) {
-            x = 6;
-            y += rowHeight + 4;
-            rowHeight = 0;
+        float fx = 56.0f, fy = 28.0f;   // a cover shows over the panel and takes no room in the rows
+        if (!l.awayInIntro) {
+            if (x + w > 314) {
+                x = 6;
+                y += rowHeight + 3;
+                rowHeight = 0;
+            }
+            fx = static_cast<float>(x);
+            fy = static_cast<float>(y);
+            x += w + 3;
+            rowHeight = std::max(rowHeight, h);
         }
-        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        x += w + 4;
-        rowHeight = std::max(rowHeight, h);
 
         FlsLayer& layer = b.layer(l.name, sprite);
         bool ownIntro = false;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -156,6 +157,28 @@ TEST_F(StartupPictures, TitleHasItsTableLogoBallAndBlinkingPrompt) {
     EXPECT_LT(promptOff, promptOn / 4) << "PRESS RETURN blinks";
     // The table's blue is in the middle of its top, whatever the frame.
     EXPECT_LT(channelDistance(at(120, 165), 0xFF1F5FAFu), 60);
+}
+
+}  // namespace
+
+namespace {
+
+// Until their screens bring their art, the other scenes show a panel with their name.
+TEST_F(StartupPictures, PlaceholdersShowTheirPanelAndLayers) {
+    const char* const placeholders[] = {
+        "game_optionkey.fls", "level.fls", "option.fls", "key_helper.fls", "main.fls", "yes_no.fls",
+        "training_total.fls", "training_ending.fls", "training_text.fls", "select.fls", "vs.fls", "game_text.fls",
+        "game_score.fls", "ranking.fls", "serve_training.fls", "howto_serve.fls", "receive_training.fls",
+        "howto_receive.fls", "rally_training.fls", "howto_rally.fls",
+    };
+    for (const char* file : placeholders) {
+        SCOPED_TRACE(file);
+        load(file);
+        tick(30);
+        const std::string stem(file, std::strlen(file) - 4);
+        draw(kBlack, "placeholder_" + stem);
+        EXPECT_GT(differing(50, 6, 270, 46, kBlack), 4000) << "the panel";
+    }
 }
 
 }  // namespace
