@@ -27,6 +27,16 @@ float roundRectDistance(float px, float py, float x, float y, float w, float h, 
     return outside + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
+// The pixels a circle may touch, its anti-aliased edge included.
+struct PixelBox {
+    std::int32_t left, top, right, bottom;
+};
+
+PixelBox boxAround(float cx, float cy, float radius) {
+    return {static_cast<std::int32_t>(cx - radius - 1), static_cast<std::int32_t>(cy - radius - 1),
+            static_cast<std::int32_t>(cx + radius + 1), static_cast<std::int32_t>(cy + radius + 1)};
+}
+
 }  // namespace
 
 std::uint32_t mixColour(std::uint32_t a, std::uint32_t b, float t) {
@@ -52,7 +62,8 @@ void Canvas::setPixel(std::int32_t x, std::int32_t y, std::uint32_t colour) {
 
 void Canvas::blendPixel(std::int32_t x, std::int32_t y, std::uint32_t colour, float coverage) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height || coverage <= 0.0f) return;
-    std::uint32_t& d = m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
+    std::uint32_t& d =
+        m_pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)];
     const float sa = channel(colour, 24) / 255.0f * std::min(coverage, 1.0f);
     const float da = channel(d, 24) / 255.0f;
     const float outA = sa + da * (1.0f - sa);
@@ -122,16 +133,18 @@ void Canvas::outlineRoundRect(std::int32_t x, std::int32_t y, std::int32_t w, st
 }
 
 void Canvas::disc(float cx, float cy, float radius, std::uint32_t colour) {
-    for (std::int32_t y = static_cast<std::int32_t>(cy - radius - 1); y <= static_cast<std::int32_t>(cy + radius + 1); ++y)
-        for (std::int32_t x = static_cast<std::int32_t>(cx - radius - 1); x <= static_cast<std::int32_t>(cx + radius + 1); ++x) {
+    const PixelBox box = boxAround(cx, cy, radius);
+    for (std::int32_t y = box.top; y <= box.bottom; ++y)
+        for (std::int32_t x = box.left; x <= box.right; ++x) {
             const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) - radius;
             blendPixel(x, y, colour, edgeCoverage(d));
         }
 }
 
 void Canvas::ring(float cx, float cy, float radius, float thickness, std::uint32_t colour) {
-    for (std::int32_t y = static_cast<std::int32_t>(cy - radius - 1); y <= static_cast<std::int32_t>(cy + radius + 1); ++y)
-        for (std::int32_t x = static_cast<std::int32_t>(cx - radius - 1); x <= static_cast<std::int32_t>(cx + radius + 1); ++x) {
+    const PixelBox box = boxAround(cx, cy, radius);
+    for (std::int32_t y = box.top; y <= box.bottom; ++y)
+        for (std::int32_t x = box.left; x <= box.right; ++x) {
             const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) - radius;
             blendPixel(x, y, colour, edgeCoverage(d) * edgeCoverage(-d - thickness));
         }
@@ -172,7 +185,8 @@ void Canvas::polygon(const std::vector<float>& xy, std::uint32_t colour) {
         int sign = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const std::size_t j = (i + 1) % n;
-            const float cross = (xy[2 * j] - xy[2 * i]) * (py - xy[2 * i + 1]) - (xy[2 * j + 1] - xy[2 * i + 1]) * (px - xy[2 * i]);
+            const float cross =
+                (xy[2 * j] - xy[2 * i]) * (py - xy[2 * i + 1]) - (xy[2 * j + 1] - xy[2 * i + 1]) * (px - xy[2 * i]);
             const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
             if (s == 0) continue;
             if (sign == 0) sign = s;
@@ -186,8 +200,9 @@ void Canvas::ball(float cx, float cy, float radius, std::uint32_t colour) {
     const std::uint32_t dark = mixColour(colour, withAlpha(0xFF000000u, colour >> 24), 0.55f);
     const std::uint32_t light = mixColour(colour, withAlpha(0xFFFFFFFFu, colour >> 24), 0.6f);
     const float lx = cx - radius * 0.35f, ly = cy - radius * 0.4f;   // where the light falls
-    for (std::int32_t y = static_cast<std::int32_t>(cy - radius - 1); y <= static_cast<std::int32_t>(cy + radius + 1); ++y)
-        for (std::int32_t x = static_cast<std::int32_t>(cx - radius - 1); x <= static_cast<std::int32_t>(cx + radius + 1); ++x) {
+    const PixelBox box = boxAround(cx, cy, radius);
+    for (std::int32_t y = box.top; y <= box.bottom; ++y)
+        for (std::int32_t x = box.left; x <= box.right; ++x) {
             const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
             const float d = std::hypot(px - cx, py - cy) - radius;
             const float fromLight = std::clamp(std::hypot(px - lx, py - ly) / (radius * 1.6f), 0.0f, 1.0f);
@@ -270,7 +285,9 @@ Canvas Lettering::render(const std::string& text, const Style& style) const {
         glyphs.draw(mask(lines[k]), 0, static_cast<std::int32_t>(k) * line);
 
     Canvas out(glyphs.width() + 2 * pad + drop, glyphs.height() + 2 * pad + drop);
-    const auto coverage = [&](std::int32_t x, std::int32_t y) { return static_cast<float>(glyphs.pixel(x, y) >> 24) / 255.0f; };
+    const auto coverage = [&](std::int32_t x, std::int32_t y) {
+        return static_cast<float>(glyphs.pixel(x, y) >> 24) / 255.0f;
+    };
     // The outline is the glyphs grown by a disc of outlinePixels: the most coverage around.
     Canvas grown(out.width(), out.height());
     if (outlined || shadowed) {

@@ -108,6 +108,8 @@ constexpr std::uint32_t argb(std::uint32_t a, std::uint32_t r, std::uint32_t g, 
     return (a & 0xFFu) << 24 | (r & 0xFFu) << 16 | (g & 0xFFu) << 8 | (b & 0xFFu);
 }
 // The colour with its alpha replaced.
-constexpr std::uint32_t withAlpha(std::uint32_t colour, std::uint32_t a) { return (colour & 0xFFFFFFu) | (a & 0xFFu) << 24; }
+constexpr std::uint32_t withAlpha(std::uint32_t colour, std::uint32_t a) {
+    return (colour & 0xFFFFFFu) | (a & 0xFFu) << 24;
+}
 // Channel by channel from a (t = 0) to b (t = 1).
 std::uint32_t mixColour(std::uint32_t a, std::uint32_t b, float t);

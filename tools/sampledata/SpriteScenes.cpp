@@ -72,7 +72,8 @@ struct Placeholder {
 };
 
 constexpr const char* kCharacterNames[6] = {"Irish", "Cowgirl", "Foxy", "BunnyGirl", "Brazilian", "Japanese"};
-constexpr std::uint32_t kCharacterColours[6] = {0xFF2E9E4Fu, 0xFFC2692Bu, 0xFFD94F8Cu, 0xFFE8E0F0u, 0xFFF2C12Eu, 0xFF3C6FD6u};
+constexpr std::uint32_t kCharacterColours[6] = {0xFF2E9E4Fu, 0xFFC2692Bu, 0xFFD94F8Cu,
+                                                0xFFE8E0F0u, 0xFFF2C12Eu, 0xFF3C6FD6u};
 
 struct AnimationToken {
     std::string name;
@@ -121,7 +122,8 @@ std::vector<std::string> words(const std::string& text, char separator = ' ') {
 // One animation standing still at (x, y) from 0 to its end; anything but INTRO and the
 // "off" and "close" ones is tinted gold, so that a highlight can be seen.
 FlsAnimation placedAnimation(const AnimationToken& t, float x, float y, bool away, std::int32_t frame = 0) {
-    FlsKey first = FlsKey::at(0, away ? -400.0f : x, y), last = FlsKey::at(static_cast<float>(t.length - 1), away ? -400.0f : x, y);
+    const float shownX = away ? -400.0f : x;
+    FlsKey first = FlsKey::at(0, shownX, y), last = FlsKey::at(static_cast<float>(t.length - 1), shownX, y);
     first.frame = last.frame = frame;
     const bool plain = t.name == "INTRO" || t.name.find("off") != std::string::npos || t.name == "close";
     if (!plain) {
@@ -130,7 +132,9 @@ FlsAnimation placedAnimation(const AnimationToken& t, float x, float y, bool awa
             k->green = 0.85f;
         }
     }
-    FlsAnimation a = FlsAnimation::simple(t.name, t.length, t.length > 1 ? std::vector<FlsKey>{first, last} : std::vector<FlsKey>{first});
+    std::vector<FlsKey> keys{first};
+    if (t.length > 1) keys.push_back(last);
+    FlsAnimation a = FlsAnimation::simple(t.name, t.length, keys);
     a.retrigger = t.retrigger ? 1 : 0;
     if (!t.followUp.empty()) {
         a.followUp = 1;
@@ -185,18 +189,11 @@ void buildPlaceholder(SceneBuilder& b, const Placeholder& spec) {
     std::string digits, names, faces;
 
     const AnimationToken intro = parseToken(spec.intro, 20);
-    // The panel slides in from the top and stays.
+    // Everything stands still: some screens seek INTRO to a pose, and a placeholder has none.
     FlsLayer& panelLayer = b.layer("placeholder_panel", b.sprite("panel", panel));
-    {
-        AnimationToken t = intro;
-        FlsAnimation a = placedAnimation(t, 50, 6, false);
-        a.keys.front().y = -40.0f;
-        if (a.keys.size() == 1 || t.length < 10) a.keys.front().y = 6.0f;
-        else a.keys.insert(a.keys.begin() + 1, FlsKey::at(9, 50, 6));
-        panelLayer.animations.push_back(a);
-        for (const std::string& token : words(spec.panelAnimations))
-            panelLayer.animations.push_back(placedAnimation(parseToken(token, 20), 50, 6, false));
-    }
+    panelLayer.animations.push_back(placedAnimation(intro, 50, 6, false));
+    for (const std::string& token : words(spec.panelAnimations))
+        panelLayer.animations.push_back(placedAnimation(parseToken(token, 20), 50, 6, false));
 
     std::int32_t x = 6, y = 52, rowHeight = 0;
     for (std::size_t i = 0; i < spec.layers.size(); ++i) {
@@ -285,7 +282,8 @@ std::vector<PlaceholderLayer> joined(std::initializer_list<std::vector<Placehold
 // The training result digits with their score rolls: "point_01" on the first, and so on.
 std::vector<PlaceholderLayer> trainingDigits(int count) {
     std::vector<PlaceholderLayer> out = numbered("training_num_", 0, count, Art::Digits);
-    for (int k = 0; k < 3 && k < count; ++k) out[static_cast<std::size_t>(k)].animations = "point_0" + std::to_string(k + 1);
+    for (int k = 0; k < 3 && k < count; ++k)
+        out[static_cast<std::size_t>(k)].animations = "point_0" + std::to_string(k + 1);
     return out;
 }
 
@@ -395,7 +393,8 @@ void matchScore(SceneBuilder& b) {
     Placeholder p{"INTRO", "",
                   joined({numbered("option_num_", 0, 6, Art::Digits), numbered("game_rally_c_", 0, 2, Art::Digits),
                           numbered("game_score_", 0, 8, Art::Digits)})};
-    for (int k = 0; k < 4; ++k) p.layers[8 + static_cast<std::size_t>(k)].animations = "score_ro" + std::to_string(k + 1) + ":10";
+    for (int k = 0; k < 4; ++k)
+        p.layers[8 + static_cast<std::size_t>(k)].animations = "score_ro" + std::to_string(k + 1) + ":10";
     // While the "score in" panel shows, the main digits hold the old score: it must end.
     p.layers.push_back({"game_score__00", Art::Tag, "score_in:20"});
     p.layers = joined({p.layers, numbered("game_ch_face_", 0, 2, Art::Faces)});

@@ -48,7 +48,10 @@ Canvas handheld() {
     c.fillRect(18, 56, 6, 18, 0xFF2B3A55u);
     c.disc(44.0f, 61.0f, 4.5f, 0xFFD1495Bu);
     c.disc(52.0f, 69.0f, 4.5f, 0xFF2E86ABu);
-    for (int k = 0; k < 3; ++k) c.line(40.0f + 5.0f * static_cast<float>(k), 84, 44.0f + 5.0f * static_cast<float>(k), 80, 1.5f, 0xFF8A94A6u);
+    for (int k = 0; k < 3; ++k) {
+        const float x = 40.0f + 5.0f * static_cast<float>(k);
+        c.line(x, 84, x + 4.0f, 80, 1.5f, 0xFF8A94A6u);   // the speaker
+    }
     return c;
 }
 
@@ -187,15 +190,16 @@ void buildGameLogo(SceneBuilder& b) {
     // The ring bursts from the ball as the word appears, then leaves.
     b.layer("logo_ring", b.sprite("ring", ring))
         .animations.push_back(intro(kLength, {keyAt(0, kAway, 128), keyAt(kPop - 1, kAway, 128),
-                                              scaledKey(kPop, 128, 128, 0.4f, 0.9f), scaledKey(kPop + 12, 128, 128, 2.2f, 0.05f),
-                                              keyAt(kPop + 13, kAway, 128)}));
+                                              scaledKey(kPop, 128, 128, 0.4f, 0.9f),
+                                              scaledKey(kPop + 12, 128, 128, 2.2f, 0.05f), keyAt(kPop + 13, kAway, 128)}));
     // "logo_00" must pass frame 80 exactly once and run beyond it: a length of 81 would hold
     // it at 80 after the stop and replay the jingle on every step.
     const float wx = static_cast<float>(160 - word.width() / 2), wy = 72.0f;
     b.layer("logo_00", b.sprite("word", word))
-        .animations.push_back(intro(kLength, {keyAt(0, kAway, wy), keyAt(kPop - 1, kAway, wy), scaledKey(kPop, wx, wy, 0.3f),
-                                              scaledKey(kPop + 4, wx, wy, 1.2f), scaledKey(kPop + 8, wx, wy, 0.95f),
-                                              keyAt(kPop + 11, wx, wy), keyAt(kLength - 1, wx, wy)}));
+        .animations.push_back(intro(kLength, {keyAt(0, kAway, wy), keyAt(kPop - 1, kAway, wy),
+                                              scaledKey(kPop, wx, wy, 0.3f), scaledKey(kPop + 4, wx, wy, 1.2f),
+                                              scaledKey(kPop + 8, wx, wy, 0.95f), keyAt(kPop + 11, wx, wy),
+                                              keyAt(kLength - 1, wx, wy)}));
     const float sx = static_cast<float>(160 - sub.width() / 2);
     b.layer("logo_sub", b.sprite("sub", sub))
         .animations.push_back(intro(kLength, {keyAt(0, kAway, 184), keyAt(kPop + 9, kAway, 184),
@@ -271,7 +275,8 @@ Canvas titleBackground() {
     for (int row = 0; row < 4; ++row)
         for (int k = 0; k < 40; ++k) {
             const float x = 4.0f + 8.0f * static_cast<float>(k) + static_cast<float>((row * 3) % 8);
-            c.disc(x, 104.0f + 5.0f * static_cast<float>(row), 1.0f, withAlpha(0xFFFFE8B0u, 40u + 12u * static_cast<std::uint32_t>((k * 7 + row * 5) % 5)));
+            const auto glow = static_cast<std::uint32_t>((k * 7 + row * 5) % 5);   // uneven, as real lights are
+            c.disc(x, 104.0f + 5.0f * static_cast<float>(row), 1.0f, withAlpha(0xFFFFE8B0u, 40u + 12u * glow));
         }
     c.gradientRect(0, 122, 320, 118, 0.0f, 0xFF14305Au, 0xFF0B1833u);   // the floor
     // Spotlights falling on the table.
@@ -333,8 +338,9 @@ void buildTitle(SceneBuilder& b) {
     Canvas streak(48, 8);
     for (int k = 0; k < 48; ++k) {
         const float t = static_cast<float>(k) / 47.0f;   // the tail at 0, the ball's end at 1
-        streak.disc(static_cast<float>(k) + 0.5f, 4.0f, 0.5f + 3.0f * t, withAlpha(mixColour(0xFFFF6A00u, 0xFFFFF4D0u, t),
-                                                                              static_cast<std::uint32_t>(10 + 150 * t * t)));
+        const std::uint32_t colour = mixColour(0xFFFF6A00u, 0xFFFFF4D0u, t);
+        streak.disc(static_cast<float>(k) + 0.5f, 4.0f, 0.5f + 3.0f * t,
+                    withAlpha(colour, static_cast<std::uint32_t>(10 + 150 * t * t)));
     }
 
     b.layer("title_back", b.sprite("back", titleBackground())).animations.push_back(intro(1, {keyAt(0, 0, 0)}));
