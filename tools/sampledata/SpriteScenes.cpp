@@ -266,9 +266,8 @@ std::vector<PlaceholderLayer> numbered(const std::string& prefix, int first, int
                                        const std::string& animations = "") {
     std::vector<PlaceholderLayer> out;
     for (int k = first; k < first + count; ++k) {
-        char suffix[8];
-        std::snprintf(suffix, sizeof suffix, "%02d", k);
-        out.push_back(PlaceholderLayer{prefix + suffix, art, animations});
+        const std::string number = std::to_string(k);
+        out.push_back(PlaceholderLayer{prefix + (k < 10 ? "0" : "") + number, art, animations});
     }
     return out;
 }

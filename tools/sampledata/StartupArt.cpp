@@ -153,7 +153,7 @@ void buildGameLogo(SceneBuilder& b) {
     navy.top = navy.bottom = kInk;
     const Canvas sub = f.small->render("T A B L E   T E N N I S", navy);
 
-    // The ball falls from above the screen and loses half its height at every bounce; the
+    // The ball falls from above the screen and keeps 45 % of its height at every bounce; the
     // keys follow the parabolas frame by frame, squashing the ball on each impact.
     std::vector<FlsKey> ballKeys, shadowKeys;
     const float dropHeight = kGround - kBall + 30.0f;

@@ -237,7 +237,7 @@ TEST_F(SampleScenes, LogoPassesFrameEightyExactlyOnceAndRunsOn) {
         if (logo->state.time == Fixed::fromInt(80)) ++atEighty;
     }
     EXPECT_EQ(atEighty, 1);
-    // The word is on the screen from the jingle on, and the ball has come to rest under it.
+    // The word is on the screen, at its full size, when the scene ends.
     EXPECT_GT(logo->state.x.raw, 0);
     EXPECT_EQ(logo->state.scaleX, kFixedOne);
 }
