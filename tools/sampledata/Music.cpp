@@ -135,6 +135,10 @@ void noiseHit(Mixer& mix, Lcg& noise, std::size_t start, double seconds, double 
     }
 }
 
+// The rhythms of phrase A (0) or B (1), chosen as a pointer: GCC 12 with the sanitizers
+// indexes "(cond ? array : array)[i]" wrongly (every i of the second array read element 1).
+const char* const* rhythmsOf(const Tune& tune, int phrase) { return phrase == 0 ? tune.rhythmA : tune.rhythmB; }
+
 std::vector<std::int16_t> render(const Tune& tune) {
     const std::size_t beat = static_cast<std::size_t>(std::lround(kRate * 60.0 / tune.bpm));
     const std::size_t eighth = beat / 2, sixteenth = beat / 4;
@@ -147,8 +151,9 @@ std::vector<std::int16_t> render(const Tune& tune) {
     std::vector<std::int32_t> phraseNotes[2];
     for (int phrase = 0; phrase < 2; ++phrase) {
         std::int32_t degree = 4 + static_cast<std::int32_t>(walk.next() % 3);
+        const char* const* rhythms = rhythmsOf(tune, phrase);
         for (int b = 0; b < 4; ++b) {
-            const char* rhythm = (phrase == 0 ? tune.rhythmA : tune.rhythmB)[b % 2];
+            const char* rhythm = rhythms[b % 2];
             for (int e = 0; e < 8; ++e) {
                 if (rhythm[e] != 'x') continue;
                 const std::int32_t chord = tune.chords[b];
@@ -179,12 +184,11 @@ std::vector<std::int16_t> render(const Tune& tune) {
         const std::int32_t chordRoot = tune.tonic - 12 + semitone(tune, chord);
 
         // Melody: count the notes of the phrase before this bar to find where it stands.
+        const char* const* rhythms = rhythmsOf(tune, phrase);
         std::size_t index = 0;
-        for (int pb = 0; pb < b % 4; ++pb) {
-            const char* r = (phrase == 0 ? tune.rhythmA : tune.rhythmB)[pb % 2];
-            for (int e = 0; e < 8; ++e) index += r[e] == 'x' ? 1u : 0u;
-        }
-        const char* rhythm = (phrase == 0 ? tune.rhythmA : tune.rhythmB)[(b % 4) % 2];
+        for (int pb = 0; pb < b % 4; ++pb)
+            for (int e = 0; e < 8; ++e) index += rhythms[pb % 2][e] == 'x' ? 1u : 0u;
+        const char* rhythm = rhythms[(b % 4) % 2];
         for (int e = 0; e < 8; ++e) {
             if (rhythm[e] != 'x') continue;
             int length = 1;
