@@ -28,8 +28,9 @@ public:
     SceneBuilder(std::string stem, const SceneFonts& fonts)
         : stem(std::move(stem)), fonts(fonts), sheet(this->stem + "_art.png") {}
 
-    // Adds the art under "<stem>_<role>" and returns that name. A role ending in a digit is
-    // refused (ok() turns false): frame names would collide with it.
+    // Adds the art under "<stem>_<role>" and returns that name. ok() turns false for a role
+    // ending in a digit (frame names would collide with it), a name used twice, or one too long
+    // to take a two-digit frame number within the 31 characters a frame name may have.
     std::string sprite(const std::string& role, Canvas art);
     // Frame 0 is "<stem>_<role>", frame n "<stem>_<role><n>". Returns the base name.
     std::string frames(const std::string& role, std::vector<Canvas> art);
