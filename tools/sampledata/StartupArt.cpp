@@ -377,6 +377,13 @@ void buildTitle(SceneBuilder& b) {
     b.layer("title_streak", b.sprite("streak", streak)).animations.push_back(intro(kLoop, streakKeys, true));
     b.layer("title_ball", b.sprite("ball", ball)).animations.push_back(intro(kLoop, ballKeys, true));
 
+    // A warm light breathes behind the name, added to what is under it.
+    Canvas flare(240, 80);
+    flare.glow(120, 40, 120, 40, 0x90FFB347u);
+    FlsLayer& glow = b.layer("title_flare", b.sprite("flare", flare));
+    glow.blendMode = 5;
+    glow.animations.push_back(intro(60, {keyAt(0, 40, 10, 0.45f), keyAt(30, 40, 10, 1.0f), keyAt(59, 40, 10, 0.45f)}, true));
+
     const float lx = static_cast<float>(160 - logo.width() / 2);
     b.layer("title_logo", b.sprite("logo", logo))
         .animations.push_back(intro(24, {keyAt(0, lx, -80), keyAt(12, lx, 16), scaledKey(15, lx, 18, 1.06f),
