@@ -72,7 +72,8 @@ std::int32_t semitone(const Tune& tune, std::int32_t degree) {
     static const std::int32_t minor[7] = {0, 2, 3, 5, 7, 8, 10};
     const std::int32_t octave = degree >= 0 ? degree / 7 : -((-degree + 6) / 7);
     const std::int32_t step = degree - octave * 7;
-    return octave * 12 + (tune.minor ? minor : major)[step];
+    const std::int32_t* scale = tune.minor ? minor : major;   // a pointer: see rhythmsOf
+    return octave * 12 + scale[step];
 }
 
 // Mixes into a circular buffer: what rings past the end continues at the start, so the tune

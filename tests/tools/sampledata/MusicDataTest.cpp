@@ -39,7 +39,9 @@ Frames walkFrames(const std::vector<std::uint8_t>& d) {
     while (at + 4 <= d.size()) {
         if (d[at] != 0xFF || (d[at + 1] & 0xE0) != 0xE0 || ((d[at + 1] >> 1) & 3) != 1) return f;   // not layer III
         const bool mpeg1 = (d[at + 1] & 0x08) != 0;
-        const int kbps = (mpeg1 ? kbpsV1 : kbpsV2)[d[at + 2] >> 4];
+        // Chosen as a pointer: GCC 12 with the sanitizers misreads "(c ? array : array)[i]".
+        const int* kbpsTable = mpeg1 ? kbpsV1 : kbpsV2;
+        const int kbps = kbpsTable[d[at + 2] >> 4];
         const int rateIndex = (d[at + 2] >> 2) & 3;
         if (kbps == 0 || rateIndex == 3) return f;
         const int rate = ratesV1[rateIndex] / (mpeg1 ? 1 : 2);
