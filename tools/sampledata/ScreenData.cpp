@@ -1,10 +1,10 @@
-#include "ScreenData.h"
+#include "tools/sampledata/ScreenData.h"
 
 #include <fstream>
 #include <sstream>
 #include <vector>
 
-#include "Canvas.h"
+#include "tools/sampledata/PageCanvas.h"
 #include "testing/SpriteSceneWriter.h"
 #include "testing/ZipWriter.h"
 
@@ -65,15 +65,15 @@ constexpr int kPanelX = 4, kPanelY = 20, kPanelW = 312, kPanelH = 192;
 constexpr int kButtonW = 80, kButtonH = 26, kButtonY = 176;
 constexpr int kYesX = 60, kNoX = 180;
 
-void drawButton(Canvas& c, int x, int y, const std::string& label) {
+void drawButton(PageCanvas& c, int x, int y, const std::string& label) {
     c.fill(x, y, kButtonW, kButtonH, kButtonFace);
     c.frame(x, y, kButtonW, kButtonH, 2, kButtonEdge);
-    c.text(x + (kButtonW - Canvas::textWidth(label, 2)) / 2, y + (kButtonH - 14) / 2, label, 2, kLabel);
+    c.text(x + (kButtonW - PageCanvas::textWidth(label, 2)) / 2, y + (kButtonH - 14) / 2, label, 2, kLabel);
 }
 
 // One 512 x 256 atlas: the panel at the top left, the two buttons below it.
 std::string messageAtlas() {
-    Canvas c(512, 256);
+    PageCanvas c(512, 256);
     c.gradient(0, 0, kPanelW, kPanelH, kPanelTop, kPanelBottom);
     c.frame(0, 0, kPanelW, kPanelH, 3, kPanelEdge);
     drawButton(c, 0, 200, "YES");
@@ -106,7 +106,7 @@ constexpr std::uint32_t kPageTop = 0xFF1A2A4Au;
 constexpr std::uint32_t kPageBottom = 0xFF05080Fu;
 
 std::string cardBackground() {
-    Canvas c(320, 240);
+    PageCanvas c(320, 240);
     c.gradient(0, 0, 320, 240, kPageTop, kPageBottom);
     c.frame(6, 6, 308, 228, 2, 0xFF4A6A9Au);
     c.fill(20, 154, 280, 1, 0xFF4A6A9Au);   // a rule above the texts
@@ -114,7 +114,7 @@ std::string cardBackground() {
 }
 
 std::string blankBackground() {
-    Canvas c(320, 240);
+    PageCanvas c(320, 240);
     c.gradient(0, 0, 320, 240, kPageTop, kPageBottom);
     c.frame(36, 76, 248, 68, 2, 0xFF4A6A9Au);   // around the title, the arrow and the slider
     return c.tga();
@@ -123,7 +123,7 @@ std::string blankBackground() {
 // The handheld, 120 x 88 (its bottom at y 108, just below the climbing card's top end), with the card slot in its bottom edge (local x 77-107, which is
 // screen x 177-207 once centred).
 std::string deviceImage() {
-    Canvas c(120, 88);
+    PageCanvas c(120, 88);
     c.fill(0, 6, 120, 82, 0xFF8A8F99u);
     c.fill(6, 0, 108, 88, 0xFF8A8F99u);
     c.frame(0, 6, 120, 76, 1, 0xFF5A5F69u);
@@ -138,7 +138,7 @@ std::string deviceImage() {
 }
 
 std::string cardImage() {
-    Canvas c(30, 40);
+    PageCanvas c(30, 40);
     c.fill(0, 0, 30, 40, 0xFF2060C0u);
     for (int i = 0; i < 8; ++i) c.fill(22 + i, 0, 8 - i, 1, 0);   // the cut corner
     c.fill(4, 30, 22, 8, 0xFFE0E0E0u);                            // label
@@ -150,7 +150,7 @@ std::string cardImage() {
 // y 182 + height / 2 whatever the picture holds, so a face starting 20 rows down centres the
 // label on it.
 std::string quitButton(bool lit) {
-    Canvas c(56, 44);
+    PageCanvas c(56, 44);
     c.fill(0, 20, 56, 24, lit ? 0xFF3CB371u : 0xFF2A3A44u);
     c.frame(0, 20, 56, 24, 2, lit ? 0xFFE8FFE8u : 0xFF56666Eu);
     return c.tga();
@@ -158,7 +158,7 @@ std::string quitButton(bool lit) {
 
 // Sliders of 220 x 16 with a tick where the arrow's tip points at each level.
 std::string slider(int levels, int spacing) {
-    Canvas c(220, 16);
+    PageCanvas c(220, 16);
     c.fill(0, 6, 220, 4, 0xFF6A7A8Au);
     for (int n = 0; n < levels; ++n) c.fill(12 + spacing * n - 1, 1, 3, 14, 0xFFE8E8E8u);
     return c.tga();
@@ -166,7 +166,7 @@ std::string slider(int levels, int spacing) {
 
 // 16 x 16, pointing down, its tip at the bottom centre.
 std::string arrowImage() {
-    Canvas c(16, 16);
+    PageCanvas c(16, 16);
     for (int row = 0; row < 16; ++row) {
         const int half = (15 - row) / 2;
         c.fill(8 - half - 1, row, 2 * half + 2, 1, 0xFFFFD040u);

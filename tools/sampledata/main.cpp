@@ -12,9 +12,11 @@
 #include "testing/ZipWriter.h"
 #include "tools/sampledata/Animations.h"
 #include "tools/sampledata/Models.h"
+#include "tools/sampledata/Music.h"
 #include "tools/sampledata/Particles.h"
-#include "tools/sampledata/ScreenData.h"
 #include "tools/sampledata/SampleSounds.h"
+#include "tools/sampledata/ScreenData.h"
+#include "tools/sampledata/SpriteScenes.h"
 #include "tools/sampledata/Synth.h"
 
 namespace {
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
     addModels(data);
     addAnimations(data);
     addParticles(data);
+    if (!addSpriteScenes(data) || !addMusic(data)) return 1;
     if (!data.write(folder + "/data_320.cfl")) {
         std::fprintf(stderr, "rallux-sampledata: cannot write %s/data_320.cfl\n", folder.c_str());
         return 1;

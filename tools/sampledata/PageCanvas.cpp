@@ -1,4 +1,4 @@
-#include "Canvas.h"
+#include "tools/sampledata/PageCanvas.h"
 
 #include "testing/ImageWriter.h"
 
@@ -43,31 +43,31 @@ std::uint32_t mix(std::uint32_t a, std::uint32_t b, int num, int den) {
 
 }  // namespace
 
-Canvas::Canvas(int width, int height, std::uint32_t argb)
+PageCanvas::PageCanvas(int width, int height, std::uint32_t argb)
     : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width * height), argb) {}
 
-void Canvas::set(int x, int y, std::uint32_t argb) {
+void PageCanvas::set(int x, int y, std::uint32_t argb) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     m_pixels[static_cast<std::size_t>(y * m_width + x)] = argb;
 }
 
-void Canvas::fill(int x, int y, int w, int h, std::uint32_t argb) {
+void PageCanvas::fill(int x, int y, int w, int h, std::uint32_t argb) {
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i) set(i, j, argb);
 }
 
-void Canvas::frame(int x, int y, int w, int h, int thickness, std::uint32_t argb) {
+void PageCanvas::frame(int x, int y, int w, int h, int thickness, std::uint32_t argb) {
     fill(x, y, w, thickness, argb);
     fill(x, y + h - thickness, w, thickness, argb);
     fill(x, y, thickness, h, argb);
     fill(x + w - thickness, y, thickness, h, argb);
 }
 
-void Canvas::gradient(int x, int y, int w, int h, std::uint32_t top, std::uint32_t bottom) {
+void PageCanvas::gradient(int x, int y, int w, int h, std::uint32_t top, std::uint32_t bottom) {
     for (int j = 0; j < h; ++j) fill(x, y + j, w, 1, mix(top, bottom, j, h > 1 ? h - 1 : 1));
 }
 
-void Canvas::text(int x, int y, const std::string& capitals, int scale, std::uint32_t argb) {
+void PageCanvas::text(int x, int y, const std::string& capitals, int scale, std::uint32_t argb) {
     int penX = x;
     for (const char c : capitals) {
         if (const Glyph* g = glyphOf(c)) {
@@ -79,11 +79,11 @@ void Canvas::text(int x, int y, const std::string& capitals, int scale, std::uin
     }
 }
 
-int Canvas::textWidth(const std::string& capitals, int scale) {
+int PageCanvas::textWidth(const std::string& capitals, int scale) {
     return capitals.empty() ? 0 : static_cast<int>(capitals.size()) * 6 * scale - scale;
 }
 
-std::string Canvas::tga() const {
+std::string PageCanvas::tga() const {
     const std::vector<std::uint8_t> bytes = ImageWriter::tga(m_width, m_height, m_pixels.data(), true);
     return std::string(bytes.begin(), bytes.end());
 }

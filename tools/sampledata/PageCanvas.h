@@ -7,9 +7,9 @@
 // A picture drawn in code for the sample data: filled and framed rectangles and capital
 // letters from a small 5 x 7 block font, written out as a 32-bit TGA. Pixels are 0xAARRGGBB
 // and start transparent.
-class Canvas {
+class PageCanvas {
 public:
-    Canvas(int width, int height, std::uint32_t argb = 0);
+    PageCanvas(int width, int height, std::uint32_t argb = 0);
 
     int width() const { return m_width; }
     int height() const { return m_height; }
