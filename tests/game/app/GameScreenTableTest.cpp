@@ -10,6 +10,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/Screen.h"
 #include "game/screens/LogoScreen.h"
+#include "game/screens/OptionsScreen.h"
 #include "game/screens/TitleScreen.h"
 #include "platform/AudioMixer.h"
 #include "platform/AudioOutput.h"
@@ -91,9 +92,9 @@ TEST_F(GameScreenTableTest, TheLogoHandsOverToTheTitleAfterItsFortyNineLoadingSt
     EXPECT_NE(dynamic_cast<TitleScreen*>(m_app->currentScreen()), nullptr);
 
     // Away and back: the title's assets stay, so the way back takes one logic step.
-    m_app->state().requestScreen(8);   // the options: nothing to load, no screen in this build
+    m_app->state().requestScreen(8);   // the options: nothing to load
     EXPECT_EQ(stepsUntil(8), 1);
-    EXPECT_EQ(m_app->currentScreen(), nullptr);
+    EXPECT_NE(dynamic_cast<OptionsScreen*>(m_app->currentScreen()), nullptr);
     m_app->state().requestScreen(1);
     EXPECT_EQ(stepsUntil(1), 1);
 }
