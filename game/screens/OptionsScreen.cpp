@@ -223,8 +223,9 @@ void OptionsScreen::changeValue(bool right) {
         m_pointsOption = right ? (m_pointsOption + 1) % 3 : (m_pointsOption - 1 < 0 ? 2 : m_pointsOption - 1);
         break;
     case kEffectVolume: {
-        const std::int32_t raw = m_effectVolume.raw + (right ? kEffectStep.raw : -kEffectStep.raw);
-        m_effectVolume = Fixed::fromRaw(raw > kEffectMax.raw ? kEffectMax.raw : raw < 0 ? 0 : raw);
+        // Widened, so that no stored value can overflow the step before it is held to 0..2.0.
+        const std::int64_t raw = std::int64_t{m_effectVolume.raw} + (right ? kEffectStep.raw : -kEffectStep.raw);
+        m_effectVolume = Fixed::fromRaw(raw > kEffectMax.raw ? kEffectMax.raw : raw < 0 ? 0 : static_cast<std::int32_t>(raw));
         m_state->sound.setEffectVolume(m_effectVolume);
         m_state->sound.playEffect("change", kFixedOne, false);
         return;
