@@ -17,7 +17,7 @@ struct ScreenEntry {
     bool (*loadStep)(GameState& state) = nullptr;
     // Null: nothing to unload.
     void (*unload)(GameState& state) = nullptr;
-    // Runs right after the new screen's enter, before it is current; null: nothing.
+    // Runs right after the new screen's enter, before its first tick or picture; null: nothing.
     void (*afterEnter)(Screen& screen) = nullptr;
 };
 

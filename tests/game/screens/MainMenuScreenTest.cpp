@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
+#include "platform/Mp3Device.h"
+#include "platform/RandomState.h"
+#include "testing/RecordingDeviceTap.h"
 #include "tests/game/screens/MenuTestSupport.h"
 
 namespace {
@@ -223,4 +227,25 @@ TEST_F(MainMenuTest, MissingScenesAndLayersDoNotStopTheMenu) {
     m_device.clearEvents();
     m_screen->render();
     EXPECT_EQ(m_device.count(RecordingDevice3D::Kind::Swap), 1);
+}
+
+TEST_F(MainMenuTest, EnteringAppliesTheStoredVolumesAndPlaysOneOfTheFourTracks) {
+    for (int n = 1; n <= 4; ++n) ASSERT_TRUE(m_data.write(std::to_string(n) + ".mp3", mp3Bytes(0.03 * n)));
+    m_state->effectVolume = fx(1.5);
+    m_state->musicVolume = 3;
+    m_screen->leave();
+    RandomState expected = m_state->random;
+    const std::uint32_t track = (expected.next() & 3u) + 1u;
+    RecordingDeviceTap tap;
+    m_screen->enter(m_state);
+    EXPECT_EQ(m_state->sound.effects().masterVolume.raw, fx(1.5).raw / 2);
+    std::string first;
+    for (const RecordingDeviceTap::Request& r : tap.log())
+        if (r.code == Mp3Device::kFirstChunk) first.assign(r.in.begin(), r.in.end());
+    EXPECT_EQ(first, m_data.read(std::to_string(track) + ".mp3"));
+    Mp3Device::Info info;
+    ASSERT_TRUE(Mp3Device::inspect(info));
+    EXPECT_EQ(info.volumeLeft, 3 * 0x1111);
+    m_screen->leave();
+    EXPECT_FALSE(m_state->sound.music().isOpen()) << "leaving stops the music";
 }
