@@ -223,7 +223,10 @@ void GameApp::switchScreen(std::int32_t id) {
         return;
     }
     createScreen(id);
-    if (m_screen != nullptr) m_screen->enter(&m_state);
+    if (m_screen != nullptr) {
+        m_screen->enter(&m_state);
+        if (const auto afterEnter = m_table->entries[id].afterEnter) afterEnter(*m_screen);
+    }
     m_state.currentScreenId = id;
     m_switchTargetId = kNoScreen;
     // A request for another screen made while this one loaded is the next switch.

@@ -1,6 +1,9 @@
 #include "game/app/ScreenTable.h"
 
+#include "game/screens/CharacterSelectScreen.h"
 #include "game/screens/LogoScreen.h"
+#include "game/screens/MainMenuScreen.h"
+#include "game/screens/OptionsScreen.h"
 #include "game/screens/TitleScreen.h"
 #include "platform/EngineHeap.h"
 
@@ -23,6 +26,14 @@ bool loadOptions(GameState& s) { return s.assets.loadOptions(); }
 void unloadServeTraining(GameState& s) { s.assets.unloadServeTraining(); }
 void unloadReceiveTraining(GameState& s) { s.assets.unloadReceiveTraining(); }
 void unloadRallyTraining(GameState& s) { s.assets.unloadRallyTraining(); }
+
+// The options as a screen of their own bring the menu music and show their values before the
+// first picture.
+void startOptions(Screen& screen) {
+    auto& options = static_cast<OptionsScreen&>(screen);
+    options.startMenuMusic();
+    options.tick();
+}
 
 // The tournament loads per sub-screen, so leaving it unloads what its current one holds.
 void unloadTournament(GameState& s) {
@@ -47,13 +58,13 @@ ScreenTable makeGameTable() {
     t.entries[0] = {create<LogoScreen>, loadLogo, nullptr};
     t.entries[1] = {create<TitleScreen>, loadCommon, nullptr};
     // The other screens are made once they exist; their loaders and unloads are all here.
-    t.entries[2] = {nullptr, loadMainMenu, nullptr};
-    t.entries[3] = {nullptr, loadCharacterSelect, nullptr};
+    t.entries[2] = {create<MainMenuScreen>, loadMainMenu, nullptr};
+    t.entries[3] = {create<CharacterSelectScreen>, loadCharacterSelect, nullptr};
     t.entries[4] = {nullptr, nullptr, unloadTournament};
     t.entries[5] = {nullptr, loadServeTraining, unloadServeTraining};
     t.entries[6] = {nullptr, loadReceiveTraining, unloadReceiveTraining};
     t.entries[7] = {nullptr, loadRallyTraining, unloadRallyTraining};
-    t.entries[8] = {nullptr, loadOptions, nullptr};
+    t.entries[8] = {create<OptionsScreen>, loadOptions, nullptr, startOptions};
     return t;
 }
 

@@ -17,6 +17,8 @@ struct ScreenEntry {
     bool (*loadStep)(GameState& state) = nullptr;
     // Null: nothing to unload.
     void (*unload)(GameState& state) = nullptr;
+    // Runs right after the new screen's enter, before its first tick or picture; null: nothing.
+    void (*afterEnter)(Screen& screen) = nullptr;
 };
 
 struct ScreenTable {

@@ -123,6 +123,13 @@ void Reader::take(std::int32_t value) {
     }
 }
 
+void setDefaultRankings(GameState& state) {
+    for (RankingEntry(&table)[kRankingEntries] : state.ranking) {
+        for (std::int32_t j = 0; j < kRankingEntries; ++j)
+            table[j] = {j + 1, j % kCharacterCount, kDefaultRankingSeconds, 0, kDefaultRankingMonth, kDefaultRankingDay};
+    }
+}
+
 }  // namespace SaveFile
 
 void GameState::setDefaults() {
@@ -137,10 +144,7 @@ void GameState::setDefaults() {
     musicVolume = kDefaultMusicVolume;
     reservedValue = 0;
     for (std::int32_t& best : rallyBests) best = 0;
-    for (RankingEntry(&table)[kRankingEntries] : ranking) {
-        for (std::int32_t j = 0; j < kRankingEntries; ++j)
-            table[j] = {j + 1, j % kCharacterCount, kDefaultRankingSeconds, 0, kDefaultRankingMonth, kDefaultRankingDay};
-    }
+    SaveFile::setDefaultRankings(*this);
     saveValueOverflowed = false;
 }
 

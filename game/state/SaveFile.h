@@ -24,6 +24,10 @@ inline constexpr const char* kPath = "//\\Flash Disk\\MyGames\\KTRB700311_Rallux
 // good one.
 inline constexpr const char* kTemporaryPath = "//\\Flash Disk\\MyGames\\KTRB700311_Rallux\\KTRB700311_RLX_save.tmp";
 
+// Both ranking tables of state to the defaults of a fresh save: entry j has rank j + 1,
+// character j mod 6, time 3599 s (59:59, beaten by any finished tournament), year 0, 7 July.
+void setDefaultRankings(GameState& state);
+
 // Value index of the file as state would write it; 0 for an index outside 0..137.
 std::int32_t valueOf(const GameState& state, std::int32_t index);
 

@@ -4,12 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "framework/sprite2d/SpriteLayer.h"
 #include "game/app/GameApp.h"
 #include "game/app/Screen.h"
+#include "game/screens/CharacterSelectScreen.h"
 #include "game/screens/LogoScreen.h"
+#include "game/screens/MainMenuScreen.h"
+#include "game/screens/OptionsScreen.h"
 #include "game/screens/TitleScreen.h"
 #include "platform/AudioMixer.h"
 #include "platform/AudioOutput.h"
@@ -17,10 +23,12 @@
 #include "platform/EngineHeap.h"
 #include "platform/Platform.h"
 #include "testing/EngineTest.h"
+#include "testing/Mp3Encoder.h"
 #include "testing/NxfWriter.h"
 #include "testing/RecordingDevice3D.h"
 #include "testing/ScopedDataFolder.h"
 #include "testing/SpeakerIcons.h"
+#include "testing/SpriteSceneWriter.h"
 
 namespace {
 
@@ -91,9 +99,9 @@ TEST_F(GameScreenTableTest, TheLogoHandsOverToTheTitleAfterItsFortyNineLoadingSt
     EXPECT_NE(dynamic_cast<TitleScreen*>(m_app->currentScreen()), nullptr);
 
     // Away and back: the title's assets stay, so the way back takes one logic step.
-    m_app->state().requestScreen(8);   // the options: nothing to load, no screen in this build
+    m_app->state().requestScreen(8);   // the options: nothing to load
     EXPECT_EQ(stepsUntil(8), 1);
-    EXPECT_EQ(m_app->currentScreen(), nullptr);
+    EXPECT_NE(dynamic_cast<OptionsScreen*>(m_app->currentScreen()), nullptr);
     m_app->state().requestScreen(1);
     EXPECT_EQ(stepsUntil(1), 1);
 }
@@ -152,4 +160,42 @@ TEST_F(GameScreenTableTest, EveryIdLoadsThroughTheAssetSetAndTheTournamentUnload
     state.currentSubScreenId = 1;
     table.entries[4].unload(state);
     EXPECT_FALSE(state.assets.venueLoaded[0]) << "round -1 is taken as the first round's venue";
+}
+
+// The menus are made by the table; the options, entered as a screen of their own, bring the
+// menu music when none plays and show their values before the first picture.
+TEST_F(GameScreenTableTest, TheMenusAreMadeAndTheOptionsStartTheMenuMusicAndTickOnce) {
+    std::vector<std::int16_t> pcm(11025);
+    for (std::size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<std::int16_t>(8000.0 * std::sin(i * 0.05));
+    std::vector<unsigned char> mp3;
+    ASSERT_TRUE(encodeMp3(pcm, 1, 22050, 64, mp3));
+    ASSERT_TRUE(m_data.write("0.mp3", std::string(mp3.begin(), mp3.end())));
+    FlsLayer arrow;
+    arrow.name = "option_arrow_07";
+    arrow.animations.push_back(FlsAnimation::simple("INTRO", 10, {FlsKey::at(0, 0, 0)}));
+    ASSERT_TRUE(m_data.write("option.fls", SpriteSceneWriter::write(9, {arrow})));
+    ASSERT_TRUE(m_data.write("option.txt", SpriteListWriter().line("# no sprites").text()));
+    GameState& state = m_app->state();
+    state.assets.optionScene.init(&state.assets.resources[AssetSet::kTitleResources]);
+    state.assets.optionScene.load("option.fls", false);
+    ASSERT_TRUE(state.assets.optionScene.isLoaded());
+    state.musicVolume = 15;
+    oneStep();   // the logo
+
+    state.requestScreen(8);
+    oneStep();
+    ASSERT_EQ(state.currentScreenId, 8);
+    auto* options = dynamic_cast<OptionsScreen*>(m_app->currentScreen());
+    ASSERT_NE(options, nullptr);
+    EXPECT_TRUE(state.sound.music().isOpen());
+    EXPECT_TRUE(options->startedMusic());
+    EXPECT_EQ(state.assets.optionScene.findLayer("option_arrow_07")->state.x.raw, 284 << 16)
+        << "ticked once: the values are in place";
+
+    state.requestScreen(2);
+    EXPECT_GT(stepsUntil(2), 0);
+    EXPECT_NE(dynamic_cast<MainMenuScreen*>(m_app->currentScreen()), nullptr);
+    state.requestScreen(3);
+    EXPECT_GT(stepsUntil(3), 0);
+    EXPECT_NE(dynamic_cast<CharacterSelectScreen*>(m_app->currentScreen()), nullptr);
 }
