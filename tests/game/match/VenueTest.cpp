@@ -6,6 +6,9 @@
 #include <memory>
 #include <vector>
 
+#include "framework/scene3d/EmitterNode.h"
+#include "testing/ImageWriter.h"
+#include "testing/NxpWriter.h"
 #include "tests/game/match/MatchTestSupport.h"
 
 namespace {
@@ -158,6 +161,43 @@ TEST_F(VenueTest, TwoSceneVenuesDrawTheSecondSceneAfterTheFirstWithTheCacheReset
         EXPECT_EQ(blendWritesBefore[1], 1) << c.index;
         m_state->assets.venueModels[c.first].unload();
         m_state->assets.venueModels[c.second].unload();
+    }
+}
+
+// A scene whose last node is a looping fire, the way the ranch and the temple have theirs.
+TEST_F(VenueTest, OnlyTheRanchAndTheTempleRunTheirScenesEmitters) {
+    NxpData fire;
+    fire.loop = 1;
+    fire.period = 1;
+    fire.lifeSteps = 30;
+    fire.textureNames = {"fire.tga"};
+    ASSERT_TRUE(m_data.write("fx_fire.nxp", nxpBytes(fire)));
+    const std::vector<std::uint32_t> pixels(16, 0xFFFF8000u);
+    const std::vector<std::uint8_t> tga = ImageWriter::tga(4, 4, pixels.data(), true);
+    ASSERT_TRUE(m_data.write("fire.tga", std::string(tga.begin(), tga.end())));
+    NxfData scene;
+    scene.nodes.push_back(rootNode({1}));
+    NxfNodeData emitter;
+    emitter.name = "brazier";
+    emitter.typeId = NxfId::kEmitter;
+    emitter.effect = "fx_fire.nxp";
+    scene.nodes.push_back(emitter);
+
+    struct Case {
+        std::int32_t index;
+        std::int32_t model;
+        bool runs;
+    };
+    const Case cases[] = {{0, 0, true}, {1, 1, true}, {3, 4, false}, {5, 7, false}};
+    for (const Case& c : cases) {
+        loadModel(m_state->assets.venueModels[c.model], "venue.nxf", scene);
+        auto* node = dynamic_cast<EmitterNode*>(m_state->assets.venueModels[c.model].node("brazier"));
+        ASSERT_NE(node, nullptr);
+        VenuePtr venue = make(c.index);
+        venue->enter(m_state);
+        for (int step = 0; step < 5; ++step) venue->tick();
+        EXPECT_EQ(node->emitter.liveCount() > 0, c.runs) << c.index;
+        m_state->assets.venueModels[c.model].unload();
     }
 }
 
