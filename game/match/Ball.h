@@ -55,7 +55,7 @@ public:
     Ball() = default;
     Ball(const Ball&) = delete;
     Ball& operator=(const Ball&) = delete;
-    virtual ~Ball() = default;   // the trail, then the hit, smash and skill emitters (5 .. 0)
+    ~Ball() = default;   // the trail, then the hit, smash and skill emitters (5 .. 0)
 
     // The play screens' entries, one to one: setUp, releaseEffects, updateEffects, draw.
     void init(GameState* state) { setUp(state); }
@@ -63,7 +63,8 @@ public:
     void tick() { updateEffects(); }
     void render(const Camera* camera) { draw(camera); }
 
-    // Keeps state (not owned; null leaves every effect, sound and constant out) and parks the
+    // Keeps state (not owned; null leaves every effect, sound and constant out; it must outlive
+    // the ball, whose emitters run on its particle definitions and textures) and parks the
     // ball at (0, 1.4, -0.6), still, alive, not colliding, the bounce record cleared for a rally
     // hit, no hits, appearance 0, a drive without sound, the spot hidden; starts the emitters on
     // the asset set's definitions with the title's resource manager (an emitter already running

@@ -47,7 +47,7 @@ void PlayScreen::stepBall() {
     // or zero): the net then faces the ball, so the bounce still sends it back.
     const Vec3 facing{Fixed{}, Fixed{}, incoming.z > Fixed{} ? -kFixedOne : kFixedOne};
     Vec3 normal = facing;
-    SceneNode* node = scene != nullptr ? scene->rayPick(before, after, hit, distance, kPickLimit, false, &normal) : nullptr;
+    SceneNode* node = scene != nullptr ? scene->rayPick(before, after, hit, distance, Scene3D::kPickLimit, false, &normal) : nullptr;
     if (node != nullptr) {
         if (isNamed(node, "bound_net")) {
             if (normal == Vec3{}) normal = facing;

@@ -13,7 +13,6 @@ class Venue;
 // their pause hooks to the venue, and delete the venue at leave.
 class PlayScreen : public Screen {
 public:
-    static constexpr Fixed kPickLimit = Fixed::fromRaw(0x7fff0000);   // 32767.0
     static constexpr Fixed kSurfaceLift = Fixed::fromRaw(65);         // 0.001 off the surface
     static constexpr Fixed kBoundMinSpeed = Fixed::fromRaw(13107);    // 0.2: slower is silent
 

@@ -20,10 +20,7 @@ protected:
         MatchTest::SetUp();
         m_ball.setUp(m_state);
     }
-    void TearDown() override {
-        m_ball.release();
-        MatchTest::TearDown();
-    }
+    void TearDown() override { m_ball.release(); }
     Ball m_ball;
 };
 

@@ -24,7 +24,8 @@ inline Vec3 vec(double x, double y, double z) { return {fx(x), fx(y), fx(z)}; }
 
 // A game state on the virtual clock with the ball's constants (the sample data's values), the
 // sound manager on the null output with the ball's and the venues' effects, and a recording
-// device installed. The game state lives on the engine heap, as the program's does.
+// device installed. The game state lives on the engine heap, as the program's does, and
+// outlives everything the derived fixture holds.
 class MatchTest : public EngineTest {
 protected:
     // The raw values the constants file gives for the sample's -9.8 and 0.033333.
@@ -58,7 +59,9 @@ protected:
         for (const char* name : kEffects) m_state->sound.addEffect(name, (std::string(name) + ".wav").c_str());
         m_state->effectVolume = kFixedOne;
     }
-    void TearDown() override {
+    // After the derived fixture's members: a ball's emitters hold the state's particle
+    // definitions and textures until the ball goes.
+    ~MatchTest() override {
         heapDelete(m_state);
         Device3D::setCurrent(nullptr);
     }

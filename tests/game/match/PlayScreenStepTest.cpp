@@ -75,10 +75,7 @@ protected:
         MatchTest::SetUp();
         useCourt(SceneNames{});
     }
-    void TearDown() override {
-        m_screen.leave();
-        MatchTest::TearDown();
-    }
+    void TearDown() override { m_screen.leave(); }
 
     void useCourt(const SceneNames& names) {
         m_screen.leave();
@@ -119,7 +116,7 @@ protected:
     static Fixed tableRebound(Fixed incomingVy, Fixed fromY, Fixed contactY) {
         const Fixed g = Fixed::fromRaw(kGravityRaw);
         const Fixed w = incomingVy * incomingVy - whole(2) * g * (fromY - contactY);
-        return (-(-FixedMath::sqrt(w))) * kRepulsion;
+        return FixedMath::sqrt(w) * kRepulsion;   // reflected up from -sqrt(w)
     }
 
     StepScreen m_screen;
