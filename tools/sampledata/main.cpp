@@ -50,6 +50,14 @@ bool gameConstants(std::string& text) {
     w.end();
     // The device's own keys. There are no key constants: 16.16 cannot hold a control code.
     w.group("keys").value("use_this_key_setting", 0).end();
+    // The ball's flight: one logic step at 30 per second, metres and seconds, a dead ball below
+    // the table's top, and the share of speed a table bounce keeps.
+    w.group("ball")
+        .value("step_time", 0.033333, "seconds per logic step")
+        .value("gravity", -9.8, "metres per second squared, down")
+        .value("ScoreHeight", 0.4, "metres")
+        .value("repulsion_const", 0.85)
+        .end();
     text = w.text();
     return w.ok();
 }
