@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr Fixed kPoseFrames = Fixed::fromInt(5);     // frames between two entries' poses
 constexpr Fixed kEnterTime = Fixed::fromInt(10);     // the tournament's pose
 constexpr Fixed kLastPoseTime = Fixed::fromInt(30);  // position 6, the same entry as 0
 constexpr Fixed kBlinkTop = Fixed::fromInt(17);
