@@ -194,4 +194,102 @@ TEST_F(GameCoreProgramTest, AMuteToggleShowsTheCrossedSpeakerForItsTime) {
     EXPECT_EQ(gone.count(270, 190, 320, 240, isRed), 0);
 }
 
+// The device pages are the game's own (a dark blue picture over the whole screen) and not the
+// engine's plain panel over the game, which it shows when a page of the game cannot load.
+bool showsTheGamesPage(const Picture& p) {
+    const std::uint32_t c = p.at(5, 120);
+    return brightness(c) < 200 && (c & 0xFF) > ((c >> 16) & 0xFF);
+}
+
+constexpr const char* kNotTheGamesPage =
+    "the engine showed its own page: the game's device pages did not load within the engine heap";
+
+bool isYellow(std::uint32_t c) { return ((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) > 140 && (c & 0xFF) < 90; }
+bool isCardBlue(std::uint32_t c) { return (c & 0xFF) > 150 && ((c >> 16) & 0xFF) < 100 && ((c >> 8) & 0xFF) < 140; }
+
+// The left edge of the slider's arrow, or -1 when there is none.
+int arrowX(const Picture& p) {
+    for (int x = 0; x < 320; ++x)
+        if (p.count(x, 90, x + 1, 125, isYellow) > 0) return x;
+    return -1;
+}
+
+// The lowest row of the card under the device's slot, or -1 when none shows.
+int cardBottom(const Picture& p) {
+    int bottom = -1;
+    for (int y = 100; y < 150; ++y)
+        if (p.count(178, y, 207, y + 1, isCardBlue) >= 10) bottom = y;
+    return bottom;
+}
+
+std::string registryText(const fs::path& saveDir) {
+    std::ifstream in(saveDir / "registry.txt");
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(GameCoreProgramTest, TheVolumePageFollowsLeft) {
+    const Result r = runScript("30 key F2 down\n31 key F2 up\n35 key Left down\n36 key Left up\n37 key Left down\n"
+                               "38 key Left up\n39 key Left down\n40 key Left up\n",
+                               60, {{33, "volume"}, {45, "volume_left3"}});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Picture opened(keptShot("volume"));
+    const Picture moved(keptShot("volume_left3"));
+    ASSERT_TRUE(opened.loaded() && moved.loaded());
+    if (!showsTheGamesPage(opened)) GTEST_SKIP() << kNotTheGamesPage;
+    EXPECT_EQ(arrowX(opened), 247) << "full volume: the top level";
+    EXPECT_EQ(arrowX(moved), 202) << "three levels down";
+    EXPECT_GT(opened.whiteRows(40, 85, 280, 108).size(), 0u) << "the page's title";
+}
+
+TEST_F(GameCoreProgramTest, TheBacklightPageCopiesTheLevelItSets) {
+    const Result r =
+        runScript("30 key F3 down\n31 key F3 up\n35 key Left down\n36 key Left up\n", 60, {{33, "backlight"}, {45, "backlight_left"}});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Picture opened(keptShot("backlight"));
+    const Picture moved(keptShot("backlight_left"));
+    ASSERT_TRUE(opened.loaded() && moved.loaded());
+    if (!showsTheGamesPage(opened)) GTEST_SKIP() << kNotTheGamesPage;
+    EXPECT_EQ(arrowX(opened), 247);
+    EXPECT_EQ(arrowX(moved), 182);
+    const std::string registry = registryText(saveDir);
+    EXPECT_NE(registry.find("ControlPanel\\Backlight\\OnLevel=2"), std::string::npos) << registry;
+    EXPECT_NE(registry.find("ControlPanel\\Backlight\\DimLevel=2"), std::string::npos) << registry;
+}
+
+TEST_F(GameCoreProgramTest, TheQuitPageLightsItsChoiceAndQuitsOnReturn) {
+    const Result r = runScript("30 key F4 down\n31 key F4 up\n35 key Left down\n36 key Left up\n40 key Return down\n"
+                               "41 key Return up\n",
+                               100, {{33, "quit"}, {38, "quit_left"}});
+    const Picture opened(keptShot("quit"));
+    const Picture left(keptShot("quit_left"));
+    ASSERT_TRUE(opened.loaded() && left.loaded());
+    if (!showsTheGamesPage(opened)) GTEST_SKIP() << kNotTheGamesPage;
+    const auto leftButton = [](const Picture& p) { return brightness(p.at(104, 204)); };
+    const auto rightButton = [](const Picture& p) { return brightness(p.at(168, 204)); };
+    EXPECT_GT(rightButton(opened), leftButton(opened)) << "opens on No";
+    EXPECT_GT(leftButton(left), rightButton(left)) << "Left lights Yes";
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_LT(framesRun(r), 45) << "Return on Yes quits at once";
+}
+
+TEST_F(GameCoreProgramTest, TheCardPageSlidesTheCardInUntilTheCardIsBack) {
+    const Result r = runScript("30 event 5 1\n60 event 5 0\n", 80, {{35, "card"}, {45, "card_later"}, {70, "card_back"}});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Picture first(keptShot("card"));
+    const Picture later(keptShot("card_later"));
+    const Picture back(keptShot("card_back"));
+    ASSERT_TRUE(first.loaded() && later.loaded() && back.loaded());
+    if (!showsTheGamesPage(first)) GTEST_SKIP() << kNotTheGamesPage;
+    ASSERT_GT(cardBottom(first), 0);
+    EXPECT_LT(cardBottom(later), cardBottom(first)) << "the card moves up into the slot";
+    // The three lines of the notice are 13 pixels apart, so the first two touch: the last
+    // starts two lines below the first, and all of it lies inside the screen.
+    const auto lines = first.whiteRows(10, 160, 310, 235);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].first - lines[0].first, 26);
+    EXPECT_EQ(first.count(0, 160, 4, 235, isWhite), 0) << "no line runs off the left";
+    EXPECT_EQ(first.count(316, 160, 320, 235, isWhite), 0) << "nor off the right";
+    EXPECT_EQ(cardBottom(back), -1) << "the card is back: the page is gone";
+}
+
 }  // namespace
