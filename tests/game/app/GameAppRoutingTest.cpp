@@ -293,6 +293,9 @@ TEST_F(GameAppRoutingTest, FocusLostOnAMatchKeepsTheMenuUntilThePlayerClosesIt) 
     EXPECT_TRUE(app->isPaused()) << "focus back does not end the menu's pause";
     EXPECT_TRUE(menu.shown);
     g_log.clear();
+    app->controlUp(KeyRecord{0, kControlLeft});
+    EXPECT_EQ(g_log, (Log{"4 up 2"})) << "releases reach the play under the menu";
+    g_log.clear();
     steps(1);
     press(kControlReturn);
     EXPECT_EQ(g_log, (Log{"menu tick", "4 render", "menu render", "menu down 9", "4 play resume"}));
