@@ -1,5 +1,7 @@
 #include "game/app/GameApp.h"
 
+#include "game/app/PausablePlay.h"
+#include "game/app/PauseMenuPort.h"
 #include "game/app/Screen.h"
 #include "game/app/ScreenTable.h"
 #include "platform/EngineCore.h"
@@ -27,6 +29,34 @@ constexpr std::int32_t kAudioChannels = 16;
 constexpr std::int32_t kAudioMixMode = 1;
 
 constexpr std::uint32_t kSpriteCreationFlags = 0x5008;
+constexpr std::uint32_t kSpeakerIconMs = 1300;   // how long a mute toggle shows the icon
+
+constexpr std::int32_t kPauseByEvent = 1;
+constexpr std::int32_t kPauseWithMenu = 2;
+
+// Device events.
+constexpr std::int32_t kEventFocusLost = 1;
+constexpr std::int32_t kEventFocusBack = 2;
+constexpr std::int32_t kEventClose = 4;
+constexpr std::int32_t kEventMemoryCard = 5;
+constexpr std::int32_t kEventDeviceNotice = 6;
+constexpr std::int32_t kEventTextMessage = 7;
+constexpr std::int32_t kEventLowBattery = 8;
+constexpr std::int32_t kEventGraphicsRestored = 9;
+constexpr std::int32_t kEventBatteryAndSound = 10;
+
+constexpr std::int32_t kCardRemoved = 1;
+constexpr std::int32_t kCriticalBattery = 0;
+constexpr std::int32_t kMuteToggled = 4;
+
+constexpr std::int32_t kMatchSubScreen = 1;
+
+std::int32_t id(ScreenId screen) { return static_cast<std::int32_t>(screen); }
+
+// Character select, the tournament, the three trainings and the options: F1 pauses there.
+bool isPausableScreen(std::int32_t screenId) {
+    return screenId >= id(ScreenId::CharacterSelect) && screenId <= id(ScreenId::Options);
+}
 // The speaker icon's place: the screen's lower right, in 16.16 pixels.
 constexpr Fixed kSpeakerIconX = Fixed::fromInt(280);
 constexpr Fixed kSpeakerIconY = Fixed::fromInt(200);
@@ -73,9 +103,12 @@ bool createApplication() {
     return true;
 }
 
-GameApp::GameApp(const ScreenTable* table) : m_table(table != nullptr ? table : &gameScreenTable()) {}
+GameApp::GameApp(const ScreenTable* table, PauseMenuPort* pauseMenu)
+    : m_table(table != nullptr ? table : &gameScreenTable()), m_pauseMenu(pauseMenu) {}
 
 GameApp::~GameApp() {
+    // The engine must not draw a page of ours once we are gone.
+    uninstallPages();
     // deinit normally leaves no screen; this covers an engine that never called it.
     if (m_screen != nullptr) {
         m_screen->leave();
@@ -97,12 +130,18 @@ void GameApp::init() {
     bool usable = true;
     m_state.startUp(usable);
     m_state.setUpTournament();
+    m_message.enter(&m_state);
+    if (m_pauseMenu != nullptr) m_pauseMenu->attach(&m_state);
 
-    m_state.requestScreen(static_cast<std::int32_t>(ScreenId::Logo));
+    m_state.requestScreen(id(ScreenId::Logo));
+    // Play goes on with the settings in memory; the player is told first.
+    if (!usable) m_message.setKind(kMessageNoSave);
 
     EngineCore::enableSystemKeys(1);
     EngineCore::enableCardNotice(1);
+    // The pages' pictures and texts are in this archive.
     EngineCore::mountArchive("orloscreens.cfl");
+    installPages();
 
     if (!loadSpeakerIcons()) {
         EngineCore::requestQuit();
@@ -113,22 +152,35 @@ void GameApp::init() {
     m_lastVolume = Platform::waveVolume();
 
     // The device dims to the level the player set, so the dim level follows the on level.
-    if (const std::uint32_t key = Platform::openKey("ControlPanel\\Backlight")) {
-        Platform::writeValue(key, "DimLevel", Platform::backlightLevel());
-        Platform::closeKey(key);
-    }
-    Platform::setNamedEvent("BackLightChangeEvent");
+    copyBacklightLevel();
 
     m_state.frameLimiter.resetBase();
 }
 
 void GameApp::deinit() {
     m_state.shutDown();
+    m_message.leave();
+    if (m_pauseMenu != nullptr && m_pauseMenu->isOptionsAttached()) m_pauseMenu->leaveOptions();
     if (m_screen != nullptr) {
         m_screen->leave();
         heapDelete(m_screen);
         m_screen = nullptr;
     }
+}
+
+void GameApp::installPages() {
+    EngineCore::setCardPage(&m_cardPage);
+    EngineCore::setQuitPage(&m_quitPage);
+    EngineCore::setBacklightIndicator(&m_backlightPage);
+    EngineCore::setVolumeIndicator(&m_volumePage);
+}
+
+// Only our own pages are taken out: another application may have installed its pages since.
+void GameApp::uninstallPages() {
+    if (EngineCore::cardPage() == &m_cardPage) EngineCore::setCardPage(nullptr);
+    if (EngineCore::quitPage() == &m_quitPage) EngineCore::setQuitPage(nullptr);
+    if (EngineCore::backlightIndicator() == &m_backlightPage) EngineCore::setBacklightIndicator(nullptr);
+    if (EngineCore::volumeIndicator() == &m_volumePage) EngineCore::setVolumeIndicator(nullptr);
 }
 
 // Both icons or neither: a half-loaded pair is given back.
@@ -177,8 +229,18 @@ void GameApp::keepAwake() {
 
 void GameApp::render() {
     keepAwake();
+    // With the card out the device shows its own page; the game draws nothing.
     if (!m_cardPresent) return;
-    if (!m_paused) {
+    if (m_message.kind() != kMessageNone) {
+        // The message stands in for the whole game: no logic step runs however many are due,
+        // and its render presents the frame itself.
+        m_message.tick();
+        m_message.render();
+        return;
+    }
+    if (m_pauseMenu != nullptr && m_pauseMenu->isShown()) {
+        renderPauseMenu();
+    } else if (!m_paused) {
         while (!m_state.frameLimiter.isWaiting()) runLogicStep();
         // While a switch is pending the loader's progress picture stays on the display.
         if (m_screen != nullptr && !m_state.screenSwitchPending && !m_state.subScreenSwitchPending) m_screen->render();
@@ -187,8 +249,19 @@ void GameApp::render() {
     if (Device3D* device = Device3D::current()) device->requestSwap(nullptr);
 }
 
+// Only the menu advances; the screen beneath is drawn frozen, unless the options page covers it.
+void GameApp::renderPauseMenu() {
+    while (!m_state.frameLimiter.isWaiting()) {
+        m_state.sound.purgeFinished();
+        m_pauseMenu->tick();
+    }
+    if (!m_pauseMenu->isOptionsOpen() && m_screen != nullptr) m_screen->render();
+    m_pauseMenu->render();
+}
+
 void GameApp::runLogicStep() {
     ++s_logicSteps;
+    m_state.updateSound();
     // A switch under way goes on to the screen it started for, whatever is asked for meanwhile.
     if (m_switchTargetId != kNoScreen)
         switchScreen(m_switchTargetId);
@@ -256,27 +329,145 @@ void GameApp::unloadScreenAssets(std::int32_t id) {
     if (entry.unload != nullptr) entry.unload(m_state);
 }
 
-bool GameApp::onEvent(std::int32_t type, std::int32_t /*severity*/, const std::int32_t* /*data*/) {
+bool GameApp::onEvent(std::int32_t type, std::int32_t /*severity*/, const std::int32_t* data) {
     switch (type) {
-    case 4:   // close request
+    case kEventFocusLost:
+        if (!m_paused) pause(kPauseByEvent);
+        return true;
+    case kEventFocusBack:
+        if (m_paused) resume();
+        // The device may have handed the output to another program meanwhile.
+        reopenAudioOutput();
+        return true;
+    case kEventClose:
         EngineCore::requestQuit();
         return true;
-    case 9:   // the graphics device was reset: the screen makes its device objects again
+    case kEventMemoryCard:
+        return onMemoryCard(data);
+    case kEventDeviceNotice:
+        m_message.setKind(kMessageDeviceNotice);
+        pause(kPauseByEvent);
+        return true;
+    case kEventTextMessage:
+        // Left unhandled even when shown, so the device's own notice still hears of it.
+        if (data == nullptr) return false;
+        if (data[0] == 0 || data[0] == 2) {
+            m_message.setKind(data[0] == 0 ? kMessageArrivedOther : kMessageArrived);
+            pause(kPauseByEvent);
+        }
+        return false;
+    case kEventLowBattery:
+        m_message.setKind(kMessageLowBattery);
+        pause(kPauseByEvent);
+        return true;
+    case kEventGraphicsRestored:
+        // The screen makes its device objects again; the object itself stays.
         if (m_screen != nullptr) {
             m_screen->leave();
             m_screen->enter(&m_state);
         }
         return true;
+    case kEventBatteryAndSound:
+        return onBatteryAndSound(data);
     default:
         return false;
     }
 }
 
-void GameApp::controlDown(const KeyRecord& key) {
-    if (!m_cardPresent) return;
-    if (m_screen != nullptr) m_screen->controlDown(key.code);
+// No data counts as a removal: a card we cannot be sure of is not written to.
+bool GameApp::onMemoryCard(const std::int32_t* data) {
+    if (data == nullptr || data[0] == kCardRemoved) {
+        if (m_cardPresent) {
+            m_cardPresent = false;
+            pause(kPauseByEvent);
+        }
+    } else if (!m_cardPresent) {
+        m_cardPresent = true;
+        resume();
+    }
+    return true;
 }
 
+bool GameApp::onBatteryAndSound(const std::int32_t* data) {
+    if (data == nullptr) return false;
+    if (data[0] == kCriticalBattery) {
+        m_message.setKind(kMessageCriticalBattery);
+        pause(kPauseByEvent);
+        return true;
+    }
+    if (data[0] == kMuteToggled) {
+        m_lastVolume = static_cast<std::uint32_t>(data[1]);   // 0: muted
+        m_iconEndMs = EngineCore::tickMs() + kSpeakerIconMs;
+        m_iconShown = true;
+    }
+    return false;
+}
+
+PausablePlay* GameApp::playBeingPlayed() {
+    if (m_screen == nullptr) return nullptr;
+    const std::int32_t requested = m_state.requestedScreenId;
+    const bool matchAsked = requested == id(ScreenId::Tournament) && m_state.requestedSubScreenId == kMatchSubScreen;
+    const bool trainingAsked = requested >= id(ScreenId::ServeTraining) && requested <= id(ScreenId::RallyTraining);
+    return matchAsked || trainingAsked ? m_screen->pausablePlay() : nullptr;
+}
+
+void GameApp::pause(std::int32_t reason) {
+    m_state.sound.pause(false);
+    if (m_paused) return;   // the first reason holds
+    // Without a menu there is nothing for the player to close, so the next resume ends it.
+    if (m_pauseMenu == nullptr) reason = kPauseByEvent;
+    m_paused = true;
+    m_pauseReason = reason;
+    if (reason == kPauseWithMenu) m_pauseMenu->show(m_state.requestedScreenId == id(ScreenId::Options));
+    if (m_pauseMenu == nullptr) return;
+    // A match or a training stops only with the menu up, and lasts until the player closes it.
+    if (PausablePlay* play = playBeingPlayed()) {
+        m_pauseMenu->show(false);
+        play->pause();
+        m_pauseReason = kPauseWithMenu;
+    }
+}
+
+void GameApp::resume() {
+    if (!m_paused) return;
+    if (m_pauseReason == kPauseByEvent) {
+        m_paused = false;
+        m_state.sound.resume(m_state.effectVolume);
+        m_pauseReason = 0;
+    }
+    m_state.frameLimiter.resetBase();
+}
+
+// The player closed the menu: play on, or, after a quit, the main menu is already asked for
+// and the play is not resumed.
+void GameApp::closePauseMenu() {
+    m_paused = false;
+    m_state.sound.resume(m_state.effectVolume);
+    m_pauseReason = 0;
+    if (PausablePlay* play = playBeingPlayed()) play->resume();
+    m_state.frameLimiter.resetBase();
+}
+
+void GameApp::controlDown(const KeyRecord& key) {
+    if (!m_cardPresent) return;
+    if (m_message.kind() != kMessageNone) {
+        m_message.controlDown(key.code);
+        if (m_message.kind() == kMessageNone) resume();
+        return;
+    }
+    if (m_pauseMenu != nullptr && m_pauseMenu->isShown()) {
+        m_pauseMenu->controlDown(key);
+        if (!m_pauseMenu->isShown()) closePauseMenu();
+        return;
+    }
+    // Keys reach the screen also while paused without the menu.
+    if (m_screen != nullptr) m_screen->controlDown(key.code);
+    if (m_state.screenSwitchPending || m_state.subScreenSwitchPending) return;
+    if (m_pauseMenu != nullptr && key.virtualKey == kVirtualKeyF1 && isPausableScreen(m_state.currentScreenId))
+        pause(kPauseWithMenu);
+}
+
+// Releases reach the screen whatever lies over it, so no key stays held down in it.
 void GameApp::controlUp(const KeyRecord& key) {
     if (!m_cardPresent) return;
     if (m_screen != nullptr) m_screen->controlUp(key.code);

@@ -2,10 +2,17 @@
 
 #include <cstdint>
 
+#include "game/screens/BacklightIndicator.h"
+#include "game/screens/CardScreen.h"
+#include "game/screens/MessageOverlay.h"
+#include "game/screens/QuitScreen.h"
+#include "game/screens/VolumeIndicator.h"
 #include "game/state/GameState.h"
 #include "platform/EngineInterfaces.h"
 #include "platform/InputMultiplexer.h"
 
+class PauseMenuPort;
+class PausablePlay;
 class Screen;
 class Sprite2D;
 struct ScreenTable;
@@ -29,7 +36,9 @@ void reopenAudioOutput();
 class GameApp final : public DeviceEventListener, public InputListener, public FrameRenderer, public AppBase {
 public:
     // table: the screens to switch between (the game's own unless a test gives one).
-    explicit GameApp(const ScreenTable* table = nullptr);
+    // pauseMenu: the in-game menu, not owned, alive until after deinit; with none, F1 does
+    // nothing and every pause ends with the next resume event.
+    explicit GameApp(const ScreenTable* table = nullptr, PauseMenuPort* pauseMenu = nullptr);
     ~GameApp() override;
 
     void init() override;
@@ -39,6 +48,13 @@ public:
     bool onEvent(std::int32_t type, std::int32_t severity, const std::int32_t* data) override;
     void controlDown(const KeyRecord& key) override;
     void controlUp(const KeyRecord& key) override;
+
+    // Pauses the game: reason 1 by a device event (ended by the next resume), 2 with the pause
+    // menu (ended only by closing it). The sound is paused every time; a game already paused
+    // keeps its reason. On a match or a training being played every pause brings the menu up.
+    void pause(std::int32_t reason);
+    // Ends a pause of reason 1 and resets the step clock; a pause with the menu stays.
+    void resume();
 
     // One step of a pending switch to id (called instead of the screen's tick). Once a switch
     // has left the old screen it runs to its end on that id; a request made meanwhile for
@@ -55,12 +71,32 @@ public:
 
     GameState& state() { return m_state; }
     Screen* currentScreen() { return m_screen; }
+    MessageOverlay& messageOverlay() { return m_message; }
+    bool isPaused() const { return m_paused; }
+    // 0 none, 1 a device event, 2 the pause menu.
+    std::int32_t pauseReason() const { return m_pauseReason; }
+    bool isCardPresent() const { return m_cardPresent; }
+    // The speaker icon shows before this engine time; false before the first mute toggle.
+    bool speakerIconEnd(std::uint32_t& endMs) const {
+        endMs = m_iconEndMs;
+        return m_iconShown;
+    }
+    std::uint32_t lastVolume() const { return m_lastVolume; }
 
     // Logic steps run by every GameApp of this process (the program's --stats).
     static std::uint64_t logicStepsRun() { return s_logicSteps; }
 
 private:
     void runLogicStep();
+    void renderPauseMenu();
+    void installPages();
+    void uninstallPages();
+    void closePauseMenu();
+    // The match or training being played, or null; only it hears the pause menu's pause and
+    // resume, and never one merely asked for.
+    PausablePlay* playBeingPlayed();
+    bool onMemoryCard(const std::int32_t* data);
+    bool onBatteryAndSound(const std::int32_t* data);
     void keepAwake();
     bool loadSpeakerIcons();
     void releaseSpeakerIcons();
@@ -71,7 +107,13 @@ private:
     Screen* m_screen = nullptr;   // owned; null while a switch has no screen
     std::int32_t m_switchTargetId = kNoScreen;   // the screen a switch under way loads
     bool m_paused = false;
+    MessageOverlay m_message;
+    std::int32_t m_pauseReason = 0;
     bool m_cardPresent = true;
+    VolumeIndicator m_volumePage;
+    BacklightIndicator m_backlightPage;
+    CardScreen m_cardPage;
+    QuitScreen m_quitPage;
     std::uint32_t m_keepAwakeDueMs = 0xffffffffu;   // all ones: due at once
     std::uint32_t m_lastVolume = 0;         // wave-out volume for the speaker icon; 0 = muted
     std::uint32_t m_iconEndMs = 0;          // the speaker icon shows until then
@@ -79,6 +121,7 @@ private:
     Sprite2D* m_speakerOffIcon = nullptr;   // owned
     Sprite2D* m_speakerOnIcon = nullptr;    // owned
     const ScreenTable* m_table;
+    PauseMenuPort* m_pauseMenu;   // not owned; may be null
 
     static inline std::uint64_t s_logicSteps = 0;
 };
