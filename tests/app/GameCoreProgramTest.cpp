@@ -190,7 +190,12 @@ TEST_F(GameCoreProgramTest, AMuteToggleShowsTheCrossedSpeakerForItsTime) {
     ASSERT_TRUE(before.loaded() && shown.loaded() && gone.loaded());
     EXPECT_EQ(before.count(270, 190, 320, 240, isRed), 0);
     EXPECT_GT(shown.count(280, 200, 312, 232, isRed), 8) << "the red cross of the muted speaker";
-    EXPECT_EQ(shown.count(0, 0, 280, 240, isRed), 0) << "drawn from (280, 200) only";
+    // The game's own picture may hold red too: only the corner differs from a run without it.
+    const Result plain = runScript("", 130, {{40, "speaker_plain"}});
+    ASSERT_EQ(plain.status, 0) << plain.output;
+    const Picture unmuted(keptShot("speaker_plain"));
+    ASSERT_TRUE(unmuted.loaded());
+    EXPECT_EQ(shown.count(0, 0, 280, 240, isRed), unmuted.count(0, 0, 280, 240, isRed)) << "drawn from (280, 200) only";
     EXPECT_EQ(gone.count(270, 190, 320, 240, isRed), 0);
 }
 
