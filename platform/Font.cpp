@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::int32_t kCacheSide = 512;           // pixels of the cache picture, square
+constexpr std::int32_t kMaxCacheSide = 512;        // pixels of the largest cache picture, square
 constexpr std::int32_t kDefaultCacheLimit = 200;   // glyphs per font when start-up gave none
 constexpr std::int64_t kMaxFontBytes = 32 * 1024 * 1024;
 constexpr std::int32_t kMaxPixelSize = 256;
@@ -36,6 +36,19 @@ FT_Library library() {
 
 std::int32_t pixelsOf(Fixed v) { return v.raw >> 16; }
 
+// The cache picture holds about the glyph limit's worth of cells of the font's size, so that a
+// small font does not take a megabyte of the heap: 16-pixel text with a limit of 200 fits in
+// 256 x 256. A cache that fills up is emptied and refilled, so a tight one costs time, not
+// letters.
+std::int32_t cacheSideFor(std::int32_t cellPixels, std::int32_t limit) {
+    std::int64_t perRow = 1;
+    while (perRow * perRow < limit) ++perRow;
+    const std::int64_t need = perRow * (std::int64_t{cellPixels} + 1);
+    std::int32_t side = 64;
+    while (side < need && side < kMaxCacheSide) side *= 2;
+    return side;
+}
+
 }  // namespace
 
 struct Font::Impl {
@@ -47,6 +60,7 @@ struct Font::Impl {
     std::int32_t lineHeight = 0;
     std::unordered_map<std::uint32_t, Glyph> glyphs;
     Surface* cache = nullptr;
+    std::int32_t cacheSide = 0;     // width and height of the cache picture
     // Shelf packing of the cache picture.
     std::int32_t penX = 0, penY = 0, shelfHeight = 0;
     bool cacheChanged = false;
@@ -66,7 +80,7 @@ struct Font::Impl {
 
     void emptyCache() {
         glyphs.clear();
-        std::fill(cache->pixels(), cache->pixels() + kCacheSide * kCacheSide, 0u);
+        std::fill(cache->pixels(), cache->pixels() + std::size_t(cacheSide) * std::size_t(cacheSide), 0u);
         penX = penY = shelfHeight = 0;
         cacheChanged = true;
     }
@@ -95,14 +109,14 @@ struct Font::Impl {
         g.top = ascent - slot->bitmap_top;
         g.width = static_cast<std::int32_t>(bm.width);
         g.height = static_cast<std::int32_t>(bm.rows);
-        if (g.width > kCacheSide || g.height > kCacheSide) g.width = g.height = 0;
+        if (g.width > cacheSide || g.height > cacheSide) g.width = g.height = 0;
         if (g.width > 0 && g.height > 0) {
-            if (penX + g.width > kCacheSide) {
+            if (penX + g.width > cacheSide) {
                 penX = 0;
                 penY += shelfHeight + 1;
                 shelfHeight = 0;
             }
-            if (penY + g.height > kCacheSide) return false;
+            if (penY + g.height > cacheSide) return false;
             g.cacheX = penX;
             g.cacheY = penY;
             for (std::int32_t y = 0; y < g.height; ++y) {
@@ -146,8 +160,7 @@ bool Font::open(const char* file, const Params& params) {
     }
     FileStream::close(stream);
     impl->params = params;
-    impl->cache = Surface::create(kCacheSide, kCacheSide, kPixelFormatArgb8888);
-    if (impl->fileBytes != static_cast<std::size_t>(size) || impl->fileBytes == 0 || impl->cache == nullptr ||
+    if (impl->fileBytes != static_cast<std::size_t>(size) || impl->fileBytes == 0 ||
         FT_New_Memory_Face(lib, impl->file, static_cast<FT_Long>(impl->fileBytes), 0, &impl->face) != 0) {
         heapDelete(impl);
         return false;
@@ -175,6 +188,16 @@ bool Font::open(const char* file, const Params& params) {
     std::int32_t height = static_cast<std::int32_t>((metrics.height + 63) >> 6);
     if (height <= 0) height = params.pixelHeight;
     impl->lineHeight = height + pixelsOf(params.leading) + pixelsOf(params.verticalKerning);
+    // A cell of the cache is as high as a line and as wide as the widest letter of the size.
+    const std::int32_t widest = static_cast<std::int32_t>((metrics.max_advance + 63) >> 6);
+    const std::int32_t cellPixels = std::max({height, widest, params.pixelHeight}) + (params.emboldenPixels.raw >> 16);
+    impl->cacheSide = cacheSideFor(cellPixels, impl->limit());
+    impl->cache = Surface::create(impl->cacheSide, impl->cacheSide, kPixelFormatArgb8888);
+    if (impl->cache == nullptr) {
+        heapDelete(impl);
+        return false;
+    }
+    impl->cacheChanged = true;
     heapDelete(m_impl);
     m_impl = impl;
     return true;

@@ -174,8 +174,8 @@ TEST_F(EngineHeapLoadTest, WhatAnEngineObjectHoldsIsCountedWhileItLivesAndGivenB
          [](void* p) { FileStream::close(static_cast<FileStream*>(p)); }},
         {"sample", kFrames * 2, [] { return static_cast<void*>(AudioSample::loadWav("tone.wav")); },
          [](void* p) { heapDelete(static_cast<AudioSample*>(p)); }},
-        // The file FreeType reads from and the 512 x 512 glyph cache picture.
-        {"font", fontBytes.str().size() + 512 * 512 * 4,
+        // The file FreeType reads from and the glyph cache picture.
+        {"font", fontBytes.str().size() + 256 * 256 * 4,   // the file and a glyph cache for 16-pixel text
          [] {
              return static_cast<void*>(VectorFont::create("Unifont", "unifont.xuf", Fixed::fromInt(16), Fixed::fromInt(16),
                                                           Fixed{}, Fixed{}, Fixed{}, Fixed{}, Fixed{}, Fixed{}, 1,

@@ -112,6 +112,38 @@ TEST_F(Graphics2DOnScreenTest, TextLineIsMeasuredAndDrawnBelowItsTop) {
     delete font;
 }
 
+// The glyph cache is sized for the letters it holds: 16-pixel text fits a quarter of the 48-pixel
+// cache, and more letters than fit at once are still drawn (the cache is emptied and refilled).
+TEST_F(Graphics2DOnScreenTest, TheGlyphCacheFitsTheFontSizeAndRefillsWhenFull) {
+    if (!writeUnifont(m_data)) GTEST_SKIP() << "fonts-unifont is not installed";
+    VectorFont* small = VectorFont::create("Unifont 16", "unifont.xuf", Fixed::fromInt(16), Fixed::fromInt(16), Fixed{},
+                                           Fixed{}, Fixed{}, Fixed{}, Fixed{}, Fixed{}, 1, 0xFFFFFFFF, 255);
+    VectorFont* large = VectorFont::create("Unifont 48", "unifont.xuf", Fixed::fromInt(48), Fixed::fromInt(48), Fixed{},
+                                           Fixed{}, Fixed{}, Fixed{}, Fixed{}, Fixed{}, 1, 0xFFFFFFFF, 255);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(small->cacheSurface()->width(), 256);
+    EXPECT_EQ(large->cacheSurface()->width(), 512);
+
+    // 300 different letters, more than the cache's 200, then an "H" that must still show.
+    std::string many;
+    for (std::uint32_t c = 0x100; c < 0x100 + 300; ++c) {
+        many += static_cast<char>(0xC0 | (c >> 6));
+        many += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    TextPrinter printer;
+    printer.setFont(small);
+    printer.drawAt(0, 0, 0, many.c_str(), nullptr);
+    device->clear(0xFF000000, kFixedOne, kClearColour);
+    printer.drawAt(0, 10, 20, "H", nullptr);
+    int lit = 0;
+    for (int y = 20; y < 36; ++y)
+        for (int x = 10; x < 18; ++x) lit += (pixelAt(x, y) & 0xFFFFFF) > 0x808080 ? 1 : 0;
+    EXPECT_GT(lit, 10);
+    delete small;
+    delete large;
+}
+
 TEST_F(Graphics2DTest, TwoDimensionalDrawingLeavesTheDeviceAsItFoundIt) {
     RecordingDevice3D device;
     Device3D::setCurrent(&device);

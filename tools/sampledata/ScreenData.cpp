@@ -10,13 +10,18 @@
 
 namespace {
 
+std::string& gameFontFile() {
+    static std::string s_path = kUnifontPath;
+    return s_path;
+}
+
 bool readFont(std::string& bytes, std::string& error) {
-    std::ifstream in(kUnifontPath, std::ios::binary);
+    std::ifstream in(gameFontFile(), std::ios::binary);
     std::stringstream all;
     if (in) all << in.rdbuf();
     bytes = all.str();
     if (bytes.empty()) {
-        error = std::string("cannot read ") + kUnifontPath + " (install the Debian package fonts-unifont)";
+        error = "cannot read " + gameFontFile() + " (install the Debian packages fonts-unifont and fonttools)";
         return false;
     }
     return true;
@@ -194,6 +199,8 @@ const std::vector<std::string> kBrightnessLines = {"Brightness", "Luminosit\xC3\
                                                    "Luminosit\xC3\xA0"};
 
 }  // namespace
+
+void setGameFontFile(const std::string& path) { gameFontFile() = path; }
 
 bool addMessageData(ZipWriter& data, std::string& error) {
     std::string font;

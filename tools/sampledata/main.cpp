@@ -73,11 +73,12 @@ void addSounds(ZipWriter& data, ZipWriter& screens) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: rallux-sampledata OUTPUT_FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: rallux-sampledata OUTPUT_FOLDER [GAME_FONT_FILE]\n");
         return 2;
     }
     const std::string folder = argv[1];
+    if (argc == 3) setGameFontFile(argv[2]);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) {
