@@ -41,7 +41,8 @@ public:
     void glow(float cx, float cy, float rx, float ry, std::uint32_t argb);
     // A straight stroke with round ends.
     void line(float x0, float y0, float x1, float y1, float thickness, std::uint32_t argb);
-    // A filled convex polygon (points in order, either winding).
+    // A filled polygon, points in order, either winding. Even-odd, so concave outlines (a leaf,
+    // a skyline) fill as drawn.
     void polygon(const std::vector<float>& xy, std::uint32_t argb);
     // A ball: a lit disc with a highlight, shaded from colour at the light to dark at the rim.
     void ball(float cx, float cy, float radius, std::uint32_t argb);
@@ -113,3 +114,6 @@ constexpr std::uint32_t withAlpha(std::uint32_t colour, std::uint32_t a) {
 }
 // Channel by channel from a (t = 0) to b (t = 1).
 std::uint32_t mixColour(std::uint32_t a, std::uint32_t b, float t);
+
+// The picture as an uncompressed 32-bit TGA with alpha, the file the game's textures load from.
+std::string tgaFile(const Canvas& picture);
