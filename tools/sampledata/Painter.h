@@ -6,9 +6,10 @@
 
 class Font;
 
-// The sample data's drawing kit: pictures in memory (0xAARRGGBB, top row first) with the few
-// shapes the 2D art is made of. Everything is drawn "over" what is there (source alpha), with
-// anti-aliased edges, so shapes and text stack like layers in a paint program.
+// The sample data's one drawing kit: pictures in memory (0xAARRGGBB, top row first) with the few
+// shapes the 2D art, the device pages and the models' textures are made of. Everything is drawn
+// "over" what is there (source alpha), with anti-aliased edges, so shapes and text stack like
+// layers in a paint program.
 class Canvas {
 public:
     Canvas() = default;
