@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/sampledata/ModelTexture.h"
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -32,8 +34,8 @@ int ModelPalette::add(std::uint32_t colour) {
     for (int x = 0; x < kSize; ++x) {
         const float light = kShade + kSpan * static_cast<float>(x) / static_cast<float>(kSize - 1);
         std::uint32_t c = ModelTexture::scaled(colour, std::min(light, 1.0f));
-        if (light > 1.0f) c = ModelTexture::mix(c, 0xFFFFFFFFu, (light - 1.0f) * 1.2f);
-        for (int y = row * kRowHeight; y < (row + 1) * kRowHeight; ++y) m_texture.set(x, y, c | 0xFF000000u);
+        if (light > 1.0f) c = mixColour(c, 0xFFFFFFFFu, (light - 1.0f) * 1.2f);
+        for (int y = row * kRowHeight; y < (row + 1) * kRowHeight; ++y) m_texture.setPixel(x, y, c | 0xFF000000u);
     }
     return row;
 }

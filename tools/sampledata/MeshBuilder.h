@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "testing/NxfWriter.h"
-#include "tools/sampledata/ModelTexture.h"
+#include "tools/sampledata/Painter.h"
 
 // Positions of the model builder, in metres (y up, the player's side at -z).
 struct V3 {
@@ -31,13 +31,13 @@ public:
     // Returns the colour's row (the colours past kMaxColours share the last row).
     int add(std::uint32_t colour);
     // The texture with every colour's strip; decals are painted by the caller into decal(i).
-    ModelTexture& texture() { return m_texture; }
+    Canvas& texture() { return m_texture; }
     // The top-left pixel of decal i.
     static int decalX(int i) { return (i % 4) * 32; }
     static int decalY(int i) { return 64 + (i / 4) * 32; }
 
 private:
-    ModelTexture m_texture{kSize, kSize, 0xFF808080u};
+    Canvas m_texture{kSize, kSize, 0xFF808080u};
     int m_count = 0;
 };
 

@@ -24,9 +24,8 @@ constexpr float kTableHalfLength = 1.37f;
 constexpr float kNetTop = 0.9125f;
 constexpr float kNetHalfWidth = 0.915f;
 
-void addTexture(ZipWriter& zip, const std::string& name, const ModelTexture& texture) {
-    const std::string bytes = texture.tga();
-    zip.addMember(name, bytes.data(), bytes.size());
+void addTexture(ZipWriter& zip, const std::string& name, const Canvas& texture) {
+    zip.addMember(name, tgaFile(texture));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -64,17 +63,17 @@ const CharacterLook kCharacters[6] = {
 enum CharacterRow { kSkin, kHair, kShirt, kBottom, kShoes, kAccent, kTrim, kWhite, kRubberRed, kRubberBlack, kWood, kEarInside };
 enum CharacterDecal { kFaceDecal, kShirtDecal };
 
-ModelTexture characterTexture(const CharacterLook& look, int costume) {
+Canvas characterTexture(const CharacterLook& look, int costume) {
     ModelPalette palette;
     const std::uint32_t rows[] = {look.skin, look.hair, look.shirt[costume], look.bottom[costume], look.shoes, look.accent,
                                   look.trim[costume], 0xFFF4F4F4u, 0xFFC81E1Eu, 0xFF202020u, 0xFFB07840u, 0xFFF4A0B8u};
     for (std::uint32_t c : rows) palette.add(c);
-    ModelTexture& t = palette.texture();
+    Canvas& t = palette.texture();
     // The face, lit as a front face is: eyes, brows, a smile.
     const float lit = 0.72f;
     const int fx = ModelPalette::decalX(kFaceDecal), fy = ModelPalette::decalY(kFaceDecal);
-    t.rect(fx, fy, fx + 32, fy + 32, ModelTexture::scaled(look.skin, lit));
-    t.rect(fx, fy, fx + 32, fy + 6, ModelTexture::scaled(look.hair, lit));   // the fringe
+    t.fillRect(fx, fy, 32, 32, ModelTexture::scaled(look.skin, lit));
+    t.fillRect(fx, fy, 32, 6, ModelTexture::scaled(look.hair, lit));   // the fringe
     for (const float ex : {10.0f, 22.0f}) {
         t.disc(static_cast<float>(fx) + ex, static_cast<float>(fy) + 14.0f, 3.2f, 0xFFF8F8F8u);
         t.disc(static_cast<float>(fx) + ex, static_cast<float>(fy) + 14.5f, 1.9f, 0xFF202838u);
@@ -91,13 +90,13 @@ ModelTexture characterTexture(const CharacterLook& look, int costume) {
             t.disc(static_cast<float>(fx) + cx, static_cast<float>(fy) + 20.0f, 2.5f, 0x60F06080u);
     // The shirt front: the costume colour with a band and a round badge in the trim colour.
     const int sx = ModelPalette::decalX(kShirtDecal), sy = ModelPalette::decalY(kShirtDecal);
-    t.rect(sx, sy, sx + 32, sy + 32, ModelTexture::scaled(look.shirt[costume], lit));
+    t.fillRect(sx, sy, 32, 32, ModelTexture::scaled(look.shirt[costume], lit));
     t.polygon({static_cast<float>(sx), static_cast<float>(sy) + 18.0f, static_cast<float>(sx) + 32.0f,
                static_cast<float>(sy) + 8.0f, static_cast<float>(sx) + 32.0f, static_cast<float>(sy) + 13.0f,
                static_cast<float>(sx), static_cast<float>(sy) + 23.0f},
               ModelTexture::scaled(look.trim[costume], lit));
     t.disc(static_cast<float>(sx) + 22.0f, static_cast<float>(sy) + 22.0f, 4.0f, ModelTexture::scaled(look.accent, lit));
-    t.rect(sx + 12, sy, sx + 20, sy + 3, ModelTexture::scaled(look.skin, lit));   // the neckline
+    t.fillRect(sx + 12, sy, 8, 3, ModelTexture::scaled(look.skin, lit));   // the neckline
     return t;
 }
 
@@ -261,21 +260,21 @@ void addSelectionCamera(ZipWriter& zip) {
 // The ball and its marks
 
 // A strip of light from shade to highlight in one colour, for smooth-lit meshes.
-ModelTexture rampTexture(std::uint32_t colour, std::uint32_t glow) {
+Canvas rampTexture(std::uint32_t colour, std::uint32_t glow) {
     ModelPalette palette;
     palette.add(colour);
-    ModelTexture t(32, 8);
+    Canvas t(32, 8, 0xFF000000u);
     for (int x = 0; x < 32; ++x)
         for (int y = 0; y < 8; ++y) {
             const int px = x * (ModelPalette::kSize - 1) / 31;
-            t.set(x, y, ModelTexture::mix(palette.texture().at(px, 1), glow, 0.25f));
+            t.setPixel(x, y, mixColour(palette.texture().pixel(px, 1), glow, 0.25f));
         }
     return t;
 }
 
 // A picture of a round soft spot or ring on clear: shadows, impact marks.
-ModelTexture spotTexture(std::uint32_t colour, float inner, float outer) {
-    ModelTexture t(32, 32, colour & 0x00FFFFFFu);
+Canvas spotTexture(std::uint32_t colour, float inner, float outer) {
+    Canvas t(32, 32, colour & 0x00FFFFFFu);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const float d = std::hypot(static_cast<float>(x) - 15.5f, static_cast<float>(y) - 15.5f) / 15.5f;
@@ -285,7 +284,7 @@ ModelTexture spotTexture(std::uint32_t colour, float inner, float outer) {
             else if (d >= inner && d <= outer)
                 a = 1.0f - std::fabs(d - 0.5f * (inner + outer)) / (0.5f * (outer - inner));
             const auto alpha = static_cast<std::uint32_t>(std::lround(a * static_cast<float>(colour >> 24)));
-            t.set(x, y, (colour & 0x00FFFFFFu) | alpha << 24);
+            t.setPixel(x, y, (colour & 0x00FFFFFFu) | alpha << 24);
         }
     return t;
 }
@@ -366,51 +365,51 @@ const VenueLook kVenues[6] = {
 
 // The floor: its pattern in two tones, the lamps' pool of light over the court and the table's
 // soft shadow baked in.
-ModelTexture floorTexture(const VenueLook& v) {
+Canvas floorTexture(const VenueLook& v) {
     constexpr int kSize = 128;
-    ModelTexture t(kSize, kSize, v.floorA);
+    Canvas t(kSize, kSize, v.floorA);
     switch (v.floorPattern) {
     case 0:   // planks running along the court
         for (int x = 0; x < kSize; x += 8) {
-            t.rect(x, 0, x + 8, kSize, (x / 8) % 2 ? v.floorA : v.floorB);
-            t.rect(x, 0, x + 1, kSize, ModelTexture::scaled(v.floorB, 0.7f));
+            t.fillRect(x, 0, 8, kSize, (x / 8) % 2 ? v.floorA : v.floorB);
+            t.fillRect(x, 0, 1, kSize, ModelTexture::scaled(v.floorB, 0.7f));
             const int joint = ((x / 8) * 37) % kSize;
-            t.rect(x, joint, x + 8, joint + 1, ModelTexture::scaled(v.floorB, 0.7f));
+            t.fillRect(x, joint, 8, 1, ModelTexture::scaled(v.floorB, 0.7f));
         }
-        t.noise(0.06f, 11);
+        ModelTexture::noise(t, 0.06f, 11);
         break;
     case 1:   // tiles
         for (int y = 0; y < kSize; y += 16)
             for (int x = 0; x < kSize; x += 16) {
-                t.rect(x, y, x + 16, y + 16, ((x + y) / 16) % 2 ? v.floorA : v.floorB);
-                t.rect(x, y, x + 16, y + 1, ModelTexture::scaled(v.floorB, 0.75f));
-                t.rect(x, y, x + 1, y + 16, ModelTexture::scaled(v.floorB, 0.75f));
+                t.fillRect(x, y, 16, 16, ((x + y) / 16) % 2 ? v.floorA : v.floorB);
+                t.fillRect(x, y, 16, 1, ModelTexture::scaled(v.floorB, 0.75f));
+                t.fillRect(x, y, 1, 16, ModelTexture::scaled(v.floorB, 0.75f));
             }
         break;
     case 2:   // mown grass in stripes
-        for (int y = 0; y < kSize; y += 16) t.rect(0, y, kSize, y + 8, v.floorB);
-        t.noise(0.12f, 23);
+        for (int y = 0; y < kSize; y += 16) t.fillRect(0, y, kSize, 8, v.floorB);
+        ModelTexture::noise(t, 0.12f, 23);
         break;
     case 3:   // sand
-        t.noise(0.1f, 37);
+        ModelTexture::noise(t, 0.1f, 37);
         for (int i = 0; i < 6; ++i)
-            t.ring(20.0f + 17.0f * static_cast<float>(i), 30.0f + 13.0f * static_cast<float>(i % 3), 5.0f, 6.0f,
+            t.ring(20.0f + 17.0f * static_cast<float>(i), 30.0f + 13.0f * static_cast<float>(i % 3), 6.0f, 1.0f,
                    ModelTexture::scaled(v.floorB, 0.85f));
         break;
     default:   // stone slabs in courses
         for (int y = 0; y < kSize; y += 16) {
             const int shift = (y / 16) % 2 ? 12 : 0;
             for (int x = -shift; x < kSize; x += 24) {
-                t.rect(x, y, x + 24, y + 16, ((x + y) / 8) % 3 ? v.floorA : v.floorB);
-                t.rect(x, y, x + 24, y + 1, ModelTexture::scaled(v.floorB, 0.7f));
-                t.rect(x, y, x + 1, y + 16, ModelTexture::scaled(v.floorB, 0.7f));
+                t.fillRect(x, y, 24, 16, ((x + y) / 8) % 3 ? v.floorA : v.floorB);
+                t.fillRect(x, y, 24, 1, ModelTexture::scaled(v.floorB, 0.7f));
+                t.fillRect(x, y, 1, 16, ModelTexture::scaled(v.floorB, 0.7f));
             }
         }
-        t.noise(0.05f, 41);
+        ModelTexture::noise(t, 0.05f, 41);
         break;
     }
     // The texture spans 12 x 16 m, so the table's 1.6 x 2.8 m shadow is about 17 x 22 pixels.
-    t.light([](int x, int y) {
+    ModelTexture::light(t, [](int x, int y) {
         const float dx = (static_cast<float>(x) - 63.5f) / 64.0f, dy = (static_cast<float>(y) - 63.5f) / 64.0f;
         float f = 1.15f - 0.55f * (dx * dx + dy * dy);
         const float sx = (static_cast<float>(x) - 63.5f) / 11.0f, sy = (static_cast<float>(y) - 63.5f) / 13.0f;
@@ -421,44 +420,44 @@ ModelTexture floorTexture(const VenueLook& v) {
 }
 
 // The table top: its colour with the white edges and centre line, lit from above.
-ModelTexture tableTexture(const VenueLook& v) {
-    ModelTexture t(64, 128, v.tableTop);
-    t.rect(0, 0, 64, 2, 0xFFF8F8F8u);
-    t.rect(0, 126, 64, 128, 0xFFF8F8F8u);
-    t.rect(0, 0, 2, 128, 0xFFF8F8F8u);
-    t.rect(62, 0, 64, 128, 0xFFF8F8F8u);
-    t.rect(31, 0, 33, 128, 0xFFF8F8F8u);
-    t.light([](int x, int y) {
+Canvas tableTexture(const VenueLook& v) {
+    Canvas t(64, 128, v.tableTop);
+    t.fillRect(0, 0, 64, 2, 0xFFF8F8F8u);
+    t.fillRect(0, 126, 64, 2, 0xFFF8F8F8u);
+    t.fillRect(0, 0, 2, 128, 0xFFF8F8F8u);
+    t.fillRect(62, 0, 2, 128, 0xFFF8F8F8u);
+    t.fillRect(31, 0, 2, 128, 0xFFF8F8F8u);
+    ModelTexture::light(t, [](int x, int y) {
         const float dx = (static_cast<float>(x) - 31.5f) / 32.0f, dy = (static_cast<float>(y) - 63.5f) / 64.0f;
         return 1.12f - 0.22f * (dx * dx + dy * dy);
     });
     return t;
 }
 
-ModelTexture netTexture() {
-    ModelTexture t(64, 16, 0x00000000u);
+Canvas netTexture() {
+    Canvas t(64, 16, 0x00000000u);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 64; ++x)
-            if (x % 4 == 0 || y % 4 == 0) t.set(x, y, 0xC8202020u);
-    t.rect(0, 0, 64, 3, 0xFFF8F8F8u);   // the white tape
+            if (x % 4 == 0 || y % 4 == 0) t.setPixel(x, y, 0xC8202020u);
+    t.fillRect(0, 0, 64, 3, 0xFFF8F8F8u);   // the white tape
     return t;
 }
 
 // A wall: its colour darkening toward the floor, a trim band and panels.
-ModelTexture wallTexture(const VenueLook& v) {
-    ModelTexture t(64, 64, v.wall);
-    for (int x = 0; x < 64; x += 16) t.rect(x, 8, x + 1, 56, ModelTexture::scaled(v.wall, 0.8f));
-    t.rect(0, 0, 64, 6, v.wallTrim);
-    t.rect(0, 54, 64, 64, v.wallTrim);
-    t.noise(0.04f, 5);
-    t.light([](int, int y) { return 0.95f - 0.35f * static_cast<float>(y) / 63.0f; });
+Canvas wallTexture(const VenueLook& v) {
+    Canvas t(64, 64, v.wall);
+    for (int x = 0; x < 64; x += 16) t.fillRect(x, 8, 1, 48, ModelTexture::scaled(v.wall, 0.8f));
+    t.fillRect(0, 0, 64, 6, v.wallTrim);
+    t.fillRect(0, 54, 64, 10, v.wallTrim);
+    ModelTexture::noise(t, 0.04f, 5);
+    ModelTexture::light(t, [](int, int y) { return 0.95f - 0.35f * static_cast<float>(y) / 63.0f; });
     return t;
 }
 
 // The far backdrop: the venue's sky and its landmark in silhouette.
-ModelTexture backdropTexture(const VenueLook& v, int venue) {
-    ModelTexture t(128, 64);
-    t.verticalGradient(0, 64, v.skyTop, v.skyBottom);
+Canvas backdropTexture(const VenueLook& v, int venue) {
+    Canvas t(128, 64, 0xFF000000u);
+    t.gradientRect(0, 0, 128, 64, 0.0f, v.skyTop, v.skyBottom);
     switch (venue) {
     case 0:   // desert mesas under an evening sun
         t.disc(92.0f, 34.0f, 9.0f, 0xFFFFF0B0u);
@@ -471,8 +470,7 @@ ModelTexture backdropTexture(const VenueLook& v, int venue) {
         for (int tier = 0; tier < 4; ++tier) {
             const float y = 58.0f - 11.0f * static_cast<float>(tier), w = 26.0f - 5.0f * static_cast<float>(tier);
             t.polygon({64 - w, y, 64 + w, y, 64 + w - 6, y - 4, 64 - w + 6, y - 4}, 0xFF301018u);
-            t.rect(static_cast<int>(64 - w + 8), static_cast<int>(y), static_cast<int>(64 + w - 8),
-                   static_cast<int>(y + 7), 0xFF501820u);
+            t.fillRect(static_cast<int>(64 - w + 8), static_cast<int>(y), static_cast<int>(2 * w - 16), 7, 0xFF501820u);
         }
         t.polygon({0, 64, 0, 56, 128, 58, 128, 64}, 0xFF301018u);
         break;
@@ -487,22 +485,21 @@ ModelTexture backdropTexture(const VenueLook& v, int venue) {
         break;
     case 3:   // an iron tower over the rooftops at dusk
         t.polygon({52, 64, 62, 10, 64, 2, 66, 10, 76, 64, 70, 64, 64, 36, 58, 64}, 0xFF2A2038u);
-        t.rect(56, 40, 72, 43, 0xFF2A2038u);
-        for (int x = 0; x < 128; x += 12) t.rect(x, 50 + (x * 3) % 7, x + 10, 64, 0xFF3A2A48u);
+        t.fillRect(56, 40, 16, 3, 0xFF2A2038u);
+        for (int x = 0; x < 128; x += 12) t.fillRect(x, 50 + (x * 3) % 7, 10, 14 - (x * 3) % 7, 0xFF3A2A48u);
         break;
     case 4:   // an arena's arches in the warm light
-        t.rect(10, 22, 118, 64, 0xFFD0A070u);
+        t.fillRect(10, 22, 108, 42, 0xFFD0A070u);
         for (int row = 0; row < 2; ++row)
             for (int i = 0; i < 9; ++i) {
                 const float cx = 18.0f + 12.0f * static_cast<float>(i), y = 30.0f + 18.0f * static_cast<float>(row);
-                t.rect(static_cast<int>(cx - 4), static_cast<int>(y), static_cast<int>(cx + 4), static_cast<int>(y + 12),
-                       0xFF6A4028u);
+                t.fillRect(static_cast<int>(cx - 4), static_cast<int>(y), 8, 12, 0xFF6A4028u);
                 t.disc(cx, y, 4.0f, 0xFF6A4028u);
             }
         break;
     default:   // sea, sun and palms
-        t.rect(0, 36, 128, 64, 0xFF1E78B8u);
-        for (int y = 38; y < 64; y += 5) t.rect(0, y, 128, y + 1, 0xFF58A8D8u);
+        t.fillRect(0, 36, 128, 28, 0xFF1E78B8u);
+        for (int y = 38; y < 64; y += 5) t.fillRect(0, y, 128, 1, 0xFF58A8D8u);
         t.disc(100.0f, 22.0f, 8.0f, 0xFFFFF4C0u);
         for (const float x : {14.0f, 34.0f}) {
             t.line(x, 64, x + 4, 26, 2.5f, 0xFF3A2A1Au);
@@ -748,7 +745,7 @@ void addVenue(ZipWriter& zip, int venue) {
 // cones of lamplight falling on the court (alpha).
 void addOverlays(ZipWriter& zip) {
     {
-        ModelTexture leaf(32, 32, 0x00000000u);
+        Canvas leaf(32, 32, 0x00000000u);
         leaf.polygon({16, 2, 20, 10, 29, 8, 24, 16, 30, 22, 18, 21, 16, 30, 14, 21, 2, 22, 8, 16, 3, 8, 12, 10},
                      0xFFD04018u);
         leaf.line(16, 30, 16, 12, 1.5f, 0xFF802010u);
@@ -769,12 +766,12 @@ void addOverlays(ZipWriter& zip) {
         zip.addMember("canada_alpha.nxf", scene.bytes());
     }
     {
-        ModelTexture beam(16, 64, 0x00FFF0C0u);
+        Canvas beam(16, 64, 0x00FFF0C0u);
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 16; ++x) {
                 const float across = 1.0f - std::fabs(static_cast<float>(x) - 7.5f) / 8.0f;
                 const float a = across * (0.15f + 0.35f * static_cast<float>(y) / 63.0f);
-                beam.set(x, y, 0x00FFF0C0u | static_cast<std::uint32_t>(std::lround(a * 255.0f)) << 24);
+                beam.setPixel(x, y, 0x00FFF0C0u | static_cast<std::uint32_t>(std::lround(a * 255.0f)) << 24);
             }
         addTexture(zip, "italy_light_beam.tga", beam);
         SceneAssembly scene;
@@ -816,13 +813,13 @@ void addServeBlocks(ZipWriter& zip) {
         ModelPalette palette;
         palette.add(colour);
         palette.add(0xFFF4F4F4u);
-        ModelTexture& t = palette.texture();
+        Canvas& t = palette.texture();
         const int dx = ModelPalette::decalX(0), dy = ModelPalette::decalY(0);
-        t.rect(dx, dy, dx + 32, dy + 32, ModelTexture::scaled(colour, 0.72f));
-        t.ring(static_cast<float>(dx) + 16.0f, static_cast<float>(dy) + 16.0f, 8.0f, 12.0f, 0xFFF4F4F4u);
+        t.fillRect(dx, dy, 32, 32, ModelTexture::scaled(colour, 0.72f));
+        t.ring(static_cast<float>(dx) + 16.0f, static_cast<float>(dy) + 16.0f, 12.0f, 4.0f, 0xFFF4F4F4u);
         t.disc(static_cast<float>(dx) + 16.0f, static_cast<float>(dy) + 16.0f, 4.0f, 0xFFF4F4F4u);
-        t.rect(dx, dy, dx + 32, dy + 2, 0xFF202020u);
-        t.rect(dx, dy + 30, dx + 32, dy + 32, 0xFF202020u);
+        t.fillRect(dx, dy, 32, 2, 0xFF202020u);
+        t.fillRect(dx, dy + 30, 32, 2, 0xFF202020u);
         addTexture(zip, name + ".tga", t);
 
         SceneAssembly scene;
@@ -848,7 +845,7 @@ void addServeBlocks(ZipWriter& zip) {
 }
 
 void addArrow(ZipWriter& zip) {
-    ModelTexture t(32, 64, 0x00FFD020u);
+    Canvas t(32, 64, 0x00FFD020u);
     t.polygon({16, 0, 31, 22, 22, 22, 22, 63, 10, 63, 10, 22, 1, 22}, 0xE0FFD020u);
     t.polygon({16, 5, 26, 19, 19, 19, 19, 60, 13, 60, 13, 19, 6, 19}, 0xF0FF8A10u);
     addTexture(zip, "mg_arrow.tga", t);

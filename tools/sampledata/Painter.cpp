@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Font.h"
 #include "platform/Surface.h"
+#include "testing/ImageWriter.h"
 
 namespace {
 
@@ -44,6 +45,12 @@ std::uint32_t mixColour(std::uint32_t a, std::uint32_t b, float t) {
     for (int shift = 0; shift <= 24; shift += 8)
         out |= toByte(channel(a, shift) + (channel(b, shift) - channel(a, shift)) * t) << shift;
     return out;
+}
+
+std::string tgaFile(const Canvas& picture) {
+    const std::vector<std::uint8_t> bytes =
+        ImageWriter::tga(picture.width(), picture.height(), picture.pixels().data(), true);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 Canvas::Canvas(std::int32_t width, std::int32_t height, std::uint32_t fill)
@@ -181,18 +188,13 @@ void Canvas::polygon(const std::vector<float>& xy, std::uint32_t colour) {
         bottom = std::max(bottom, xy[2 * i + 1]);
     }
     fillShape(left, top, right, bottom, colour, [&](float px, float py) {
-        // Inside when on the same side of every edge.
-        int sign = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const std::size_t j = (i + 1) % n;
-            const float cross =
-                (xy[2 * j] - xy[2 * i]) * (py - xy[2 * i + 1]) - (xy[2 * j + 1] - xy[2 * i + 1]) * (px - xy[2 * i]);
-            const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
-            if (s == 0) continue;
-            if (sign == 0) sign = s;
-            if (s != sign) return false;
+        // Inside when a ray to the right crosses the outline an odd number of times.
+        bool inside = false;
+        for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
+            const float xi = xy[2 * i], yi = xy[2 * i + 1], xj = xy[2 * j], yj = xy[2 * j + 1];
+            if ((yi > py) != (yj > py) && px < (xj - xi) * (py - yi) / (yj - yi) + xi) inside = !inside;
         }
-        return true;
+        return inside;
     });
 }
 

@@ -6,9 +6,10 @@
 
 class Font;
 
-// The sample data's drawing kit: pictures in memory (0xAARRGGBB, top row first) with the few
-// shapes the 2D art is made of. Everything is drawn "over" what is there (source alpha), with
-// anti-aliased edges, so shapes and text stack like layers in a paint program.
+// The sample data's one drawing kit: pictures in memory (0xAARRGGBB, top row first) with the few
+// shapes the 2D art, the device pages and the models' textures are made of. Everything is drawn
+// "over" what is there (source alpha), with anti-aliased edges, so shapes and text stack like
+// layers in a paint program.
 class Canvas {
 public:
     Canvas() = default;
@@ -41,7 +42,8 @@ public:
     void glow(float cx, float cy, float rx, float ry, std::uint32_t argb);
     // A straight stroke with round ends.
     void line(float x0, float y0, float x1, float y1, float thickness, std::uint32_t argb);
-    // A filled convex polygon (points in order, either winding).
+    // A filled polygon, points in order, either winding. Even-odd, so concave outlines (a leaf,
+    // a skyline) fill as drawn.
     void polygon(const std::vector<float>& xy, std::uint32_t argb);
     // A ball: a lit disc with a highlight, shaded from colour at the light to dark at the rim.
     void ball(float cx, float cy, float radius, std::uint32_t argb);
@@ -113,3 +115,6 @@ constexpr std::uint32_t withAlpha(std::uint32_t colour, std::uint32_t a) {
 }
 // Channel by channel from a (t = 0) to b (t = 1).
 std::uint32_t mixColour(std::uint32_t a, std::uint32_t b, float t);
+
+// The picture as an uncompressed 32-bit TGA with alpha, the file the game's textures load from.
+std::string tgaFile(const Canvas& picture);

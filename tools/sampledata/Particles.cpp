@@ -6,34 +6,33 @@
 
 #include "testing/NxpWriter.h"
 #include "testing/ZipWriter.h"
-#include "tools/sampledata/ModelTexture.h"
+#include "tools/sampledata/Painter.h"
 
 namespace {
 
 // A soft round blob of colour on clear, brightest in the middle.
-ModelTexture glow(std::uint32_t colour, float core) {
-    ModelTexture t(16, 16, colour & 0x00FFFFFFu);
+Canvas glow(std::uint32_t colour, float core) {
+    Canvas t(16, 16, colour & 0x00FFFFFFu);
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const float d = std::hypot(static_cast<float>(x) - 7.5f, static_cast<float>(y) - 7.5f) / 8.0f;
             const float a = d >= 1.0f ? 0.0f : (d < core ? 1.0f : (1.0f - d) / (1.0f - core));
-            const std::uint32_t rgb = ModelTexture::mix(colour, 0xFFFFFFFFu, d < core ? 0.6f : 0.0f) & 0x00FFFFFFu;
-            t.set(x, y, rgb | static_cast<std::uint32_t>(std::lround(a * 255.0f)) << 24);
+            const std::uint32_t rgb = mixColour(colour, 0xFFFFFFFFu, d < core ? 0.6f : 0.0f) & 0x00FFFFFFu;
+            t.setPixel(x, y, rgb | static_cast<std::uint32_t>(std::lround(a * 255.0f)) << 24);
         }
     return t;
 }
 
 // A four-pointed star for the sparks.
-ModelTexture star(std::uint32_t colour) {
-    ModelTexture t = glow(colour, 0.15f);
+Canvas star(std::uint32_t colour) {
+    Canvas t = glow(colour, 0.15f);
     t.line(8.0f, 0.0f, 8.0f, 16.0f, 1.5f, 0xFFFFFFFFu);
     t.line(0.0f, 8.0f, 16.0f, 8.0f, 1.5f, 0xFFFFFFFFu);
     return t;
 }
 
-void addTexture(ZipWriter& zip, const std::string& name, const ModelTexture& t) {
-    const std::string bytes = t.tga();
-    zip.addMember(name, bytes.data(), bytes.size());
+void addTexture(ZipWriter& zip, const std::string& name, const Canvas& t) {
+    zip.addMember(name, tgaFile(t));
 }
 
 void setColours(NxpData& p, std::uint32_t start, std::uint32_t end, float endAlpha) {

@@ -4,9 +4,9 @@
 #include <sstream>
 #include <vector>
 
-#include "tools/sampledata/PageCanvas.h"
 #include "testing/SpriteSceneWriter.h"
 #include "testing/ZipWriter.h"
+#include "tools/sampledata/Painter.h"
 
 namespace {
 
@@ -63,27 +63,36 @@ constexpr std::uint32_t kPanelBottom = 0xFF101C40u;
 constexpr std::uint32_t kPanelEdge = 0xFFB0C4FFu;
 constexpr std::uint32_t kButtonFace = 0xFF2E8B57u;
 constexpr std::uint32_t kButtonEdge = 0xFFE0FFE0u;
-constexpr std::uint32_t kLabel = 0xFFFFFFFFu;
 
 // The panel spans x 4-316, y 20-212; the buttons sit at y 176, YES left, NO right.
 constexpr int kPanelX = 4, kPanelY = 20, kPanelW = 312, kPanelH = 192;
 constexpr int kButtonW = 80, kButtonH = 26, kButtonY = 176;
 constexpr int kYesX = 60, kNoX = 180;
+// The buttons' row in the atlas, below the panel.
+constexpr int kAtlasButtonY = 200, kAtlasNoX = 88;
 
-void drawButton(PageCanvas& c, int x, int y, const std::string& label) {
-    c.fill(x, y, kButtonW, kButtonH, kButtonFace);
-    c.frame(x, y, kButtonW, kButtonH, 2, kButtonEdge);
-    c.text(x + (kButtonW - PageCanvas::textWidth(label, 2)) / 2, y + (kButtonH - 14) / 2, label, 2, kLabel);
+// White with a dark drop, so a label reads on the lit and on the dimmed face alike.
+Lettering::Style labelStyle() {
+    Lettering::Style style;
+    style.shadow = 0xC0000000u;
+    style.shadowPixels = 1;
+    return style;
+}
+
+void drawButton(Canvas& c, const Lettering& font, int x, int y, const std::string& label) {
+    c.fillRoundRect(x, y, kButtonW, kButtonH, 4.0f, kButtonFace);
+    c.outlineRoundRect(x, y, kButtonW, kButtonH, 4.0f, 2.0f, kButtonEdge);
+    font.drawCentred(c, x + kButtonW / 2, y + (kButtonH - font.lineHeight()) / 2, label, labelStyle());
 }
 
 // One 512 x 256 atlas: the panel at the top left, the two buttons below it.
-std::string messageAtlas() {
-    PageCanvas c(512, 256);
-    c.gradient(0, 0, kPanelW, kPanelH, kPanelTop, kPanelBottom);
-    c.frame(0, 0, kPanelW, kPanelH, 3, kPanelEdge);
-    drawButton(c, 0, 200, "YES");
-    drawButton(c, 88, 200, "NO");
-    return c.tga();
+std::string messageAtlas(const Lettering& font) {
+    Canvas c(512, 256);
+    c.gradientRect(0, 0, kPanelW, kPanelH, 6.0f, kPanelTop, kPanelBottom);
+    c.outlineRoundRect(0, 0, kPanelW, kPanelH, 6.0f, 3.0f, kPanelEdge);
+    drawButton(c, font, 0, kAtlasButtonY, "YES");
+    drawButton(c, font, kAtlasNoX, kAtlasButtonY, "NO");
+    return tgaFile(c);
 }
 
 FlsKey keyAt(float x, float y, float brightness) {
@@ -109,74 +118,70 @@ FlsLayer messageLayer(const char* name, const char* sprite, float x, float y, fl
 
 constexpr std::uint32_t kPageTop = 0xFF1A2A4Au;
 constexpr std::uint32_t kPageBottom = 0xFF05080Fu;
+constexpr std::uint32_t kPageRule = 0xFF4A6A9Au;
 
 std::string cardBackground() {
-    PageCanvas c(320, 240);
-    c.gradient(0, 0, 320, 240, kPageTop, kPageBottom);
-    c.frame(6, 6, 308, 228, 2, 0xFF4A6A9Au);
-    c.fill(20, 154, 280, 1, 0xFF4A6A9Au);   // a rule above the texts
-    return c.tga();
+    Canvas c(320, 240);
+    c.gradientRect(0, 0, 320, 240, 0.0f, kPageTop, kPageBottom);
+    c.outlineRoundRect(6, 6, 308, 228, 6.0f, 2.0f, kPageRule);
+    c.fillRect(20, 154, 280, 1, kPageRule);   // a rule above the texts
+    return tgaFile(c);
 }
 
 std::string blankBackground() {
-    PageCanvas c(320, 240);
-    c.gradient(0, 0, 320, 240, kPageTop, kPageBottom);
-    c.frame(36, 76, 248, 68, 2, 0xFF4A6A9Au);   // around the title, the arrow and the slider
-    return c.tga();
+    Canvas c(320, 240);
+    c.gradientRect(0, 0, 320, 240, 0.0f, kPageTop, kPageBottom);
+    c.outlineRoundRect(36, 76, 248, 68, 6.0f, 2.0f, kPageRule);   // around the title, the arrow and the slider
+    return tgaFile(c);
 }
 
-// The handheld, 120 x 88 (its bottom at y 108, just below the climbing card's top end), with the card slot in its bottom edge (local x 77-107, which is
-// screen x 177-207 once centred).
+// The handheld, 120 x 88 (its bottom at y 108, just below the climbing card's top end), with
+// the card slot in its bottom edge (local x 77-107, which is screen x 177-207 once centred).
 std::string deviceImage() {
-    PageCanvas c(120, 88);
-    c.fill(0, 6, 120, 82, 0xFF8A8F99u);
-    c.fill(6, 0, 108, 88, 0xFF8A8F99u);
-    c.frame(0, 6, 120, 76, 1, 0xFF5A5F69u);
-    c.fill(24, 12, 72, 50, 0xFF202830u);        // screen
-    c.frame(24, 12, 72, 50, 2, 0xFF3A4048u);
-    c.fill(8, 34, 12, 4, 0xFF3A4048u);          // direction pad
-    c.fill(12, 30, 4, 12, 0xFF3A4048u);
-    c.fill(102, 30, 6, 6, 0xFFB03030u);         // buttons
-    c.fill(108, 38, 6, 6, 0xFF3050B0u);
-    c.fill(77, 81, 30, 7, 0xFF15181Cu);         // the slot
-    return c.tga();
+    Canvas c(120, 88);
+    c.fillRoundRect(0, 0, 120, 88, 8.0f, 0xFF8A8F99u);
+    c.outlineRoundRect(0, 0, 120, 88, 8.0f, 1.0f, 0xFF5A5F69u);
+    c.fillRoundRect(22, 10, 76, 54, 4.0f, 0xFF3A4048u);                   // the screen's bezel
+    c.gradientRect(26, 14, 68, 46, 2.0f, 0xFF2C3E56u, 0xFF161E2Au);      // the screen
+    c.fillRect(8, 34, 12, 4, 0xFF3A4048u);                                // direction pad
+    c.fillRect(12, 30, 4, 12, 0xFF3A4048u);
+    c.disc(105.0f, 33.0f, 3.5f, 0xFFB03030u);                             // buttons
+    c.disc(111.0f, 41.0f, 3.5f, 0xFF3050B0u);
+    c.fillRect(77, 81, 30, 7, 0xFF15181Cu);                               // the slot
+    return tgaFile(c);
 }
 
 std::string cardImage() {
-    PageCanvas c(30, 40);
-    c.fill(0, 0, 30, 40, 0xFF2060C0u);
-    for (int i = 0; i < 8; ++i) c.fill(22 + i, 0, 8 - i, 1, 0);   // the cut corner
-    c.fill(4, 30, 22, 8, 0xFFE0E0E0u);                            // label
-    for (int i = 0; i < 4; ++i) c.fill(5 + 5 * i, 3, 3, 8, 0xFFD4AF37u);   // contacts
-    return c.tga();
+    Canvas c(30, 40);
+    c.polygon({0, 0, 22, 0, 30, 8, 30, 40, 0, 40}, 0xFF2060C0u);          // the cut corner top right
+    c.fillRect(4, 30, 22, 8, 0xFFE0E0E0u);                                // label
+    for (int i = 0; i < 4; ++i) c.fillRect(5 + 5 * i, 3, 3, 8, 0xFFD4AF37u);   // contacts
+    return tgaFile(c);
 }
 
 // Quit buttons: 56 x 44 pictures whose face is the lower 24 rows. The page draws a label at
 // y 182 + height / 2 whatever the picture holds, so a face starting 20 rows down centres the
 // label on it.
 std::string quitButton(bool lit) {
-    PageCanvas c(56, 44);
-    c.fill(0, 20, 56, 24, lit ? 0xFF3CB371u : 0xFF2A3A44u);
-    c.frame(0, 20, 56, 24, 2, lit ? 0xFFE8FFE8u : 0xFF56666Eu);
-    return c.tga();
+    Canvas c(56, 44);
+    c.fillRoundRect(0, 20, 56, 24, 5.0f, lit ? 0xFF3CB371u : 0xFF2A3A44u);
+    c.outlineRoundRect(0, 20, 56, 24, 5.0f, 2.0f, lit ? 0xFFE8FFE8u : 0xFF56666Eu);
+    return tgaFile(c);
 }
 
 // Sliders of 220 x 16 with a tick where the arrow's tip points at each level.
 std::string slider(int levels, int spacing) {
-    PageCanvas c(220, 16);
-    c.fill(0, 6, 220, 4, 0xFF6A7A8Au);
-    for (int n = 0; n < levels; ++n) c.fill(12 + spacing * n - 1, 1, 3, 14, 0xFFE8E8E8u);
-    return c.tga();
+    Canvas c(220, 16);
+    c.fillRoundRect(0, 6, 220, 4, 2.0f, 0xFF6A7A8Au);
+    for (int n = 0; n < levels; ++n) c.fillRect(12 + spacing * n - 1, 1, 3, 14, 0xFFE8E8E8u);
+    return tgaFile(c);
 }
 
 // 16 x 16, pointing down, its tip at the bottom centre.
 std::string arrowImage() {
-    PageCanvas c(16, 16);
-    for (int row = 0; row < 16; ++row) {
-        const int half = (15 - row) / 2;
-        c.fill(8 - half - 1, row, 2 * half + 2, 1, 0xFFFFD040u);
-    }
-    return c.tga();
+    Canvas c(16, 16);
+    c.polygon({0, 0, 16, 0, 8, 16}, 0xFFFFD040u);
+    return tgaFile(c);
 }
 
 // Language 0 English, then French, German, Spanish and Italian.
@@ -205,6 +210,11 @@ void setGameFontFile(const std::string& path) { gameFontFile() = path; }
 bool addMessageData(ZipWriter& data, std::string& error) {
     std::string font;
     if (!readFont(font, error)) return false;
+    Lettering labels;
+    if (!labels.open(16)) {
+        error = std::string("cannot draw with ") + kUnifontPath;
+        return false;
+    }
     data.addMember("unifont.xuf", font);
     data.addMember("message_eng.txt", joinLines(kMessageLines, "\n"));
     data.addMember("nospace_eng.txt", joinLines(kNoSaveLines, "\n"));
@@ -218,10 +228,12 @@ bool addMessageData(ZipWriter& data, std::string& error) {
     data.addMember("message.fls", SpriteSceneWriter::write(9, layers));
     data.addMember("message.txt", SpriteListWriter()
                                       .sprite("msg_panel", "msg_art.tga", 0, 0, kPanelW, kPanelH)
-                                      .sprite("msg_yes", "msg_art.tga", 0, 200, kButtonW, 200 + kButtonH)
-                                      .sprite("msg_no", "msg_art.tga", 88, 200, 88 + kButtonW, 200 + kButtonH)
+                                      .sprite("msg_yes", "msg_art.tga", 0, kAtlasButtonY, kButtonW,
+                                              kAtlasButtonY + kButtonH)
+                                      .sprite("msg_no", "msg_art.tga", kAtlasNoX, kAtlasButtonY, kAtlasNoX + kButtonW,
+                                              kAtlasButtonY + kButtonH)
                                       .text());
-    data.addMember("msg_art.tga", messageAtlas());
+    data.addMember("msg_art.tga", messageAtlas(labels));
     return true;
 }
 
