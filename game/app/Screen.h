@@ -3,6 +3,7 @@
 #include "platform/EngineInterfaces.h"
 
 class GameState;
+class PausablePlay;
 
 // Everything the player sees between start and quit is one screen behind this interface. The
 // application holds the one current screen, ticks it once per logic step, renders it once per
@@ -19,4 +20,7 @@ public:
     virtual void render() = 0;
     virtual void controlDown(ControlCode code) = 0;
     virtual void controlUp(ControlCode code) = 0;
+    // The play the pause menu stops and starts again: a match or a training while it is the
+    // one being played. Null for every other screen, and for a play not made yet.
+    virtual PausablePlay* pausablePlay() { return nullptr; }
 };
