@@ -4,6 +4,7 @@
 #include "game/app/PauseMenuPort.h"
 #include "game/app/Screen.h"
 #include "game/app/ScreenTable.h"
+#include "game/screens/PauseMenu.h"
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
 #include "platform/AudioMixer.h"
@@ -96,8 +97,15 @@ bool createApplication() {
         EngineCore::requestQuit();
         return false;
     }
-    // Without the application there is nothing to run: start-up has failed.
-    if (heapNew<GameApp>() == nullptr) return false;
+    // Without the application there is nothing to run: start-up has failed. Its pause menu
+    // lives as long as it does.
+    PauseMenu* menu = heapNew<PauseMenu>();
+    GameApp* app = menu != nullptr ? heapNew<GameApp>(nullptr, menu) : nullptr;
+    if (app == nullptr) {
+        heapDelete(menu);
+        return false;
+    }
+    app->m_ownedPauseMenu = menu;
     reopenAudioOutput();
     EngineCore::mountArchive("data_320.cfl");
     return true;
@@ -119,6 +127,7 @@ GameApp::~GameApp() {
     EngineCore::removeRenderer(this);
     EngineCore::removeInputListener(&m_input);
     EngineCore::removeEventListener(this);
+    heapDelete(m_ownedPauseMenu);
 }
 
 void GameApp::init() {

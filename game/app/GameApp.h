@@ -122,6 +122,10 @@ private:
     Sprite2D* m_speakerOnIcon = nullptr;    // owned
     const ScreenTable* m_table;
     PauseMenuPort* m_pauseMenu;   // not owned; may be null
+    // The program's own pause menu, made with the application by createApplication and deleted
+    // with it; null for an application given its menu from outside.
+    PauseMenuPort* m_ownedPauseMenu = nullptr;
+    friend bool createApplication();
 
     static inline std::uint64_t s_logicSteps = 0;
 };
