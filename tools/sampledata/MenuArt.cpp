@@ -239,11 +239,21 @@ void buildMainMenu(SceneBuilder& b) {
         std::vector<FlsKey> keys;
         for (int pose = 0; pose <= 6; ++pose) keys.push_back(poseKey(i, pose, 5.0f * static_cast<float>(pose)));
         l.animations.push_back(animation("INTRO", 31, keys));
-        // Confirmed, the front panel beats twice and settles.
-        const float x = kFrontX - kPanelW / 2.0f, y = kFrontY - kPanelH / 2.0f;
-        l.animations.push_back(animation(kPanels[i].choice, 31,
-                                         {keyAt(0, x, y), keyAt(5, x, y, 1.0f, 1.12f), keyAt(10, x, y),
-                                          keyAt(15, x, y, 1.0f, 1.12f), keyAt(20, x, y), keyAt(30, x, y)}));
+        // Once an entry is confirmed the screen stops seeking INTRO, so every panel carries every
+        // entry's animation: the chosen one beats twice in front and settles, the others hold
+        // the pose they had, instead of INTRO turning the ring on under the choice.
+        for (int chosen = 0; chosen < 6; ++chosen) {
+            const FlsKey pose = poseKey(i, chosen, 0);
+            FlsKey beat = pose, last = pose;
+            beat.scaleX = beat.scaleY = 1.12f;
+            last.time = 30;
+            std::vector<FlsKey> keys{pose, last};
+            if (chosen == i) {
+                keys = {pose, beat, pose, beat, pose, last};
+                for (int k = 1; k < 5; ++k) keys[static_cast<std::size_t>(k)].time = 5.0f * static_cast<float>(k);
+            }
+            l.animations.push_back(animation(kPanels[chosen].choice, 31, keys));
+        }
     }
 
     // The ring round the front panel: seeked over 0..17 and back while choosing, then over

@@ -8,7 +8,7 @@ class SceneBuilder;
 
 // Six labelled panels on a turning carousel: INTRO holds a pose every 5 frames (0..30), the
 // current entry large in front; "white_01" rings the front panel (blink 0..17, "sel" a fading
-// flash over 0..30); "sel_01".."sel_06" pulse the chosen panel.
+// flash over 0..30); "sel_01".."sel_06" pulse the chosen panel and hold the others still.
 void buildMainMenu(SceneBuilder& b);
 // "Are you sure?" with YES and NO; "show", "sel_no" and "sel_yes" look finished at their first
 // key, and INTRO keeps the question away.

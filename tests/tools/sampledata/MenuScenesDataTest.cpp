@@ -3,6 +3,7 @@
 // acts on in front at every pose, hidden parts wait off the screen, and nothing loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -177,9 +178,28 @@ TEST_F(MenuScenes, CarouselShowsTheScreensEntryInFrontAtEveryPoseAndNothingLeave
         }
         ASSERT_NE(front, nullptr);
         EXPECT_EQ(bigger, 0) << "one panel alone in front";
-        EXPECT_NE(front->findAnimation(pulseAtPose[pose]), nullptr) << front->name();
         const SpriteKeyframe& k = front->findAnimation("INTRO")->keys[pose];
         EXPECT_EQ(toDouble(k.x) + front->spriteWidth() / 2.0, 160.0) << "centred";
+        // Confirmed, the screen no longer seeks INTRO: the front panel beats, the others hold
+        // where this pose put them.
+        for (std::int32_t i = 0; i < menu->layerCount(); ++i) {
+            const SpriteLayer* l = menu->layerAt(i);
+            const SpriteAnimation* intro = l->findAnimation("INTRO");
+            const SpriteAnimation* pulse = l->findAnimation(pulseAtPose[pose]);
+            if (std::string(l->name()) == "white_01" || intro == nullptr || intro->keyCount < 7) continue;
+            ASSERT_NE(pulse, nullptr) << l->name();
+            std::int32_t largest = 0;
+            for (std::int32_t n = 0; n < pulse->keyCount; ++n) {
+                largest = std::max(largest, pulse->keys[n].scaleX.raw);
+                EXPECT_EQ(pulse->keys[n].x.raw, intro->keys[pose].x.raw) << l->name();
+                EXPECT_EQ(pulse->keys[n].y.raw, intro->keys[pose].y.raw) << l->name();
+            }
+            if (l == front) {
+                EXPECT_GT(largest, kFixedOne.raw) << "the chosen panel beats";
+            } else {
+                EXPECT_EQ(largest, intro->keys[pose].scaleX.raw) << l->name() << " holds still";
+            }
+        }
     }
     // The highlight blinks over 0..17 and its leaving flash runs 0..30, both on the screen.
     const SpriteLayer* ring = menu->findLayer("white_01");
