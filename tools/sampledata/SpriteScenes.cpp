@@ -10,6 +10,7 @@
 #include "platform/Surface.h"
 #include "testing/TempFolder.h"
 #include "testing/ZipWriter.h"
+#include "tools/sampledata/MenuArt.h"
 #include "tools/sampledata/Painter.h"
 #include "tools/sampledata/StartupArt.h"
 
@@ -288,15 +289,6 @@ std::vector<PlaceholderLayer> trainingDigits(int count) {
 
 void introOnly(SceneBuilder& b) { buildPlaceholder(b, Placeholder{}); }
 
-void pauseMenu(SceneBuilder& b) {
-    // "optons" (so spelt) greys the options entry; that layer must not have "show".
-    buildPlaceholder(b, {"INTRO", "show", {{"white_00", Art::Bar, "show"}, {"game_if_option_01", Art::Tag, "optons"}}});
-}
-
-void levelBadge(SceneBuilder& b) {
-    buildPlaceholder(b, {"INTRO", "", {{"tr_c_00", Art::Choices, "", "Level 1|Level 2|Level 3"}}});
-}
-
 void trainingTotal(SceneBuilder& b) {
     // Played again while current, INTRO must restart to animate the panel in.
     buildPlaceholder(b, {"INTRO*", "clear fail", trainingDigits(3)});
@@ -312,55 +304,6 @@ void trainingEnding(SceneBuilder& b) {
 }
 
 void trainingText(SceneBuilder& b) { buildPlaceholder(b, {"INTRO", "nice", {}}); }
-
-void options(SceneBuilder& b) {
-    Placeholder p{"INTRO", "show close off sel_yes sel_no",
-                  {{"option_level_00", Art::Choices, "", "easy|hard"},
-                   {"option_on_00", Art::Choices, "", "on|off"},
-                   {"option_num_00", Art::Digits},
-                   {"option_num_01", Art::Digits},
-                   {"option_arrow_06", Art::Tag},
-                   {"option_arrow_07", Art::Tag}}};
-    // Entry k's highlight carries its pair of animations.
-    for (int k = 0; k <= 8; ++k) {
-        const std::string sel = "sel_0" + std::to_string(k);
-        p.layers.push_back({"option_entry_0" + std::to_string(k), Art::Tag, sel + " " + sel + "_off"});
-    }
-    buildPlaceholder(b, p);
-}
-
-void mainMenu(SceneBuilder& b) {
-    // INTRO is seeked to 5 x the cursor (0..30); "white_01" blinks over 0..17 and leaves by "sel".
-    buildPlaceholder(b, {"INTRO:31", "sel_01 sel_02 sel_03 sel_04 sel_05 sel_06",
-                         {{"white_01", Art::Bar, "INTRO:18 sel:31"}}});
-}
-
-void yesNo(SceneBuilder& b) {
-    buildPlaceholder(b, {"INTRO", "show sel_no sel_yes",
-                         {{"yes_no_yes", Art::Tag, "show sel_yes"}, {"yes_no_no", Art::Tag, "show sel_no"}}});
-}
-
-void characterSelect(SceneBuilder& b) {
-    // The covers come first and "select_ch_gray04_00" is not the last layer: the screen draws
-    // up to it, then the 3D previews, then the rest.
-    Placeholder p{"INTRO", "show sel", {}};
-    for (int k = 1; k <= 4; ++k) {
-        PlaceholderLayer cover{"select_ch_gray0" + std::to_string(k) + "_00", Art::Tag, k <= 2 ? "gray_01" : "gray_02"};
-        cover.awayInIntro = true;
-        p.layers.push_back(cover);
-    }
-    p.layers = joined({p.layers, numbered("select_face_cursor_", 0, 4, Art::Tag, "show")});
-    for (int side = 0; side < 2; ++side)
-        for (const char* name : {"ch_name_", "name_age_", "select_skill_"})
-            p.layers.push_back({name + std::string(side == 0 ? "00" : "01"), Art::Names});
-    for (int k = 0; k < 6; ++k) {
-        PlaceholderLayer face{"game_ch_face_" + std::string(k < 4 ? "0" : "1") + std::to_string((6 + k) % 10), Art::Faces,
-                              "sel_0" + std::to_string(k)};
-        face.frame = k;
-        p.layers.push_back(face);
-    }
-    buildPlaceholder(b, p);
-}
 
 void versus(SceneBuilder& b) {
     buildPlaceholder(b, {"INTRO", "",
@@ -445,16 +388,16 @@ const std::vector<SpriteSceneEntry>& spriteSceneTable() {
         {"warning.fls", buildWarning},
         {"loading.fls", buildLoading},
         {"title.fls", buildTitle},
-        {"game_optionkey.fls", pauseMenu},
-        {"level.fls", levelBadge},
-        {"option.fls", options},
-        {"key_helper.fls", introOnly},
-        {"main.fls", mainMenu},
+        {"game_optionkey.fls", buildPauseMenu},
+        {"level.fls", buildLevelBadge},
+        {"option.fls", buildOptions},
+        {"key_helper.fls", buildKeyHelper},
+        {"main.fls", buildMainMenu},
         {"training_total.fls", trainingTotal},
         {"training_ending.fls", trainingEnding},
         {"training_text.fls", trainingText},
-        {"yes_no.fls", yesNo},
-        {"select.fls", characterSelect},
+        {"yes_no.fls", buildYesNo},
+        {"select.fls", buildCharacterSelect},
         {"vs.fls", versus},
         {"game_text.fls", matchText},
         {"game_score.fls", matchScore},

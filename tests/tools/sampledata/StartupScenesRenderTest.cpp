@@ -161,8 +161,7 @@ namespace {
 // Until their screens bring their art, the other scenes show a panel with their name.
 TEST_F(StartupPictures, PlaceholdersShowTheirPanelAndLayers) {
     const char* const placeholders[] = {
-        "game_optionkey.fls", "level.fls", "option.fls", "key_helper.fls", "main.fls", "yes_no.fls",
-        "training_total.fls", "training_ending.fls", "training_text.fls", "select.fls", "vs.fls", "game_text.fls",
+        "training_total.fls", "training_ending.fls", "training_text.fls", "vs.fls", "game_text.fls",
         "game_score.fls", "ranking.fls", "serve_training.fls", "howto_serve.fls", "receive_training.fls",
         "howto_receive.fls", "rally_training.fls", "howto_rally.fls",
     };
