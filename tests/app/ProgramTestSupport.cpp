@@ -51,7 +51,10 @@ VirtualDesktop::~VirtualDesktop() {
 
 WavFile readWav(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return parseWav(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+WavFile parseWav(const std::string& bytes) {
     auto u16 = [&](std::size_t at) {
         return std::uint32_t{static_cast<unsigned char>(bytes[at])} | std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 8;
     };

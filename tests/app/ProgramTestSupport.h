@@ -46,3 +46,5 @@ struct WavFile {
     std::vector<std::int16_t> samples;   // interleaved
 };
 WavFile readWav(const std::filesystem::path& path);
+// The same from the file's bytes.
+WavFile parseWav(const std::string& bytes);
