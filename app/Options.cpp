@@ -22,7 +22,8 @@ const char* usageText() {
            "\n"
            "  --headless              no window and no sound device; the clock is virtual\n"
            "  --frames N              stop after N frames\n"
-           "  --ms-per-frame N        virtual clock step of a headless frame, 1 to 1000 (default 16)\n"
+           "  --ms-per-frame N        virtual clock step of a frame, 1 to 1000 (default 16);\n"
+           "                          in a window it runs the window on the virtual clock too\n"
            "  --script FILE           timed key presses and device events, one a line:\n"
            "                            FRAME key NAME down|up    e.g. 120 key Return down\n"
            "                            FRAME event TYPE [VALUE...] e.g. 300 event 5 1\n"
@@ -72,6 +73,7 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
             if (!number(out.frames, 1)) return false;
         } else if (arg == "--ms-per-frame") {
             if (!number(out.msPerFrame, 1)) return false;
+            out.virtualClock = true;
             // Beyond a second a frame the virtual clock would skip whole seconds of play at a time.
             if (out.msPerFrame > kMaxMsPerFrame) {
                 error = "option --ms-per-frame takes 1 to " + std::to_string(kMaxMsPerFrame);
@@ -113,6 +115,8 @@ bool parseOptions(int argc, const char* const* argv, ProgramOptions& out, std::s
             return false;
         }
     }
+    // A headless run has no real time to follow.
+    if (out.headless) out.virtualClock = true;
     // A device plays in real time and is not heard back; only the null outputs can be recorded.
     if (!out.audioOutPrefix.empty() && !out.headless) {
         error = "option --audio-out needs --headless";

@@ -14,7 +14,8 @@ struct ProgramOptions {
     bool help = false;
     bool headless = false;
     std::uint32_t frames = 0;          // 0: until the game quits
-    std::uint32_t msPerFrame = 16;     // the virtual clock's step in headless runs
+    std::uint32_t msPerFrame = 16;     // the virtual clock's step per frame
+    bool virtualClock = false;         // headless or --ms-per-frame given: frames step msPerFrame
     std::string scriptFile;
     std::string dataDir;               // empty: the sample data of the build
     std::string saveDir;               // empty: $XDG_DATA_HOME/rallux or ~/.local/share/rallux

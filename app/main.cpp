@@ -112,12 +112,16 @@ int main(int argc, char** argv) {
     Platform::reset();
     if (options.headless) {
         AudioOutput::useNull();
-        EngineCore::setClockMode(EngineCore::ClockMode::Virtual, options.msPerFrame);
         if (!options.audioOutPrefix.empty()) AudioOutput::startRecording(kAudioOutLimitSeconds);
-    } else {
-        if (!AudioOutput::useDevice()) std::fputs("rallux: sound is off: no audio device\n", stderr);
-        EngineCore::setClockMode(EngineCore::ClockMode::Real, 0);
+    } else if (!AudioOutput::useDevice()) {
+        std::fputs("rallux: sound is off: no audio device\n", stderr);
     }
+    // A window on the virtual clock draws what a headless run of the same frames draws, however
+    // fast the machine shows them.
+    if (options.virtualClock)
+        EngineCore::setClockMode(EngineCore::ClockMode::Virtual, options.msPerFrame);
+    else
+        EngineCore::setClockMode(EngineCore::ClockMode::Real, 0);
 
     EngineRun engineRun;
     engineRun.fillPrefs = fillAppPrefs;

@@ -58,6 +58,25 @@ TEST(OptionsTest, BadOptionsGiveOneLineErrors) {
     }
 }
 
+TEST(OptionsTest, AWindowRunsOnTheVirtualClockOnlyWhenAStepIsGiven) {
+    struct Case { std::vector<const char*> args; bool virtualClock; std::uint32_t msPerFrame; };
+    const Case cases[] = {
+        {{}, false, 16},
+        {{"--scale", "2"}, false, 16},
+        {{"--ms-per-frame", "16"}, true, 16},   // the default value given still asks for it
+        {{"--ms-per-frame", "25", "--scale", "2"}, true, 25},
+        {{"--headless"}, true, 16},
+        {{"--headless", "--ms-per-frame", "40"}, true, 40},
+    };
+    for (const Case& c : cases) {
+        ProgramOptions o;
+        std::string error;
+        ASSERT_TRUE(parse(c.args, o, error)) << error;
+        EXPECT_EQ(o.virtualClock, c.virtualClock) << (c.args.empty() ? "(none)" : c.args[0]);
+        EXPECT_EQ(o.msPerFrame, c.msPerFrame);
+    }
+}
+
 TEST(OptionsTest, LimitsTakeTheirEdgeValues) {
     ProgramOptions o;
     std::string error;

@@ -2,46 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <system_error>
-#include <thread>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "testing/EngineTest.h"
+#include "tests/app/ProgramTestSupport.h"
 
 namespace {
-
-struct Result {
-    int status = -1;
-    std::string output;   // stdout and stderr, or stderr alone
-};
-
-enum class Output { Both, ErrorsOnly };
-
-// environment: assignments put before the command, e.g. "DISPLAY=:91", or "env -u DISPLAY".
-Result run(const std::string& args, const std::string& environment = "", Output what = Output::Both) {
-    // Under the sanitizer build the leak checker would add its list of suppressed library leaks
-    // to what the program printed.
-    const std::string command = environment + " LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " +
-                                std::string(RALLUX_BINARY) + " " + args +
-                                (what == Output::Both ? " 2>&1" : " 2>&1 >/dev/null");
-    Result r;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) r.output += buffer;
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
-}
 
 // The program runs in its own process; the fixture's temporary root holds its files.
 class ProgramTest : public EngineTest {
@@ -65,7 +36,7 @@ protected:
 bool isOneLine(const std::string& text) { return !text.empty() && text.find('\n') == text.size() - 1; }
 
 TEST_F(ProgramTest, HeadlessRunOnTheSampleDataPrintsItsFigures) {
-    const Result r = run("--headless --frames 300 --stats " + saveArg());
+    const ProgramResult r = runProgram("--headless --frames 300 --stats " + saveArg());
     EXPECT_EQ(r.status, 0) << r.output;
     // 300 frames of 16 ms make 4.8 s: 145 steps of 33 ms when nothing loads. Each loading
     // step restarts the step clock and is never made up, so the title's 49 steps (when the
@@ -81,7 +52,7 @@ TEST_F(ProgramTest, HeadlessRunOnTheSampleDataPrintsItsFigures) {
 
 TEST_F(ProgramTest, ScriptedCloseRequestEndsTheRun) {
     std::ofstream(folder / "quit.txt") << "# close the window at frame 10\n10 event 4\n";
-    const Result r = run("--headless --frames 1000 --stats --script " + (folder / "quit.txt").string() + " " + saveArg());
+    const ProgramResult r = runProgram("--headless --frames 1000 --stats --script " + (folder / "quit.txt").string() + " " + saveArg());
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("frames: 11\n"), std::string::npos) << r.output;
 }
@@ -105,7 +76,7 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndOneLine) {
     };
     for (const Case& c : cases) {
         // A few frames at most, should a refused option be taken after all.
-        const Result r = run("--headless --frames 5 " + saveArg() + " " + shotArg() + " " + c.args);
+        const ProgramResult r = runProgram("--headless --frames 5 " + saveArg() + " " + shotArg() + " " + c.args);
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
         EXPECT_TRUE(isOneLine(r.output)) << "one line: " << r.output;
@@ -117,7 +88,7 @@ TEST_F(ProgramTest, UsageErrorsExitWithTwoAndOneLine) {
 TEST_F(ProgramTest, ADataFolderWithoutWhatStartUpNeedsIsNamed) {
     std::filesystem::create_directories(folder / "empty");
     const std::string empty = (folder / "empty").string();
-    const Result r = run("--headless --frames 10 --data " + empty + " " + saveArg() + " " + shotArg());
+    const ProgramResult r = runProgram("--headless --frames 10 --data " + empty + " " + saveArg() + " " + shotArg());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output, "rallux: the data folder " + empty + " has no speakeron.tga\n");
     EXPECT_TRUE(leftNothing());
@@ -128,7 +99,7 @@ TEST_F(ProgramTest, AScreenshotThatCannotBeWrittenIsNamed) {
     // named on its own line, the others are still written, and the run ends with status 1.
     const std::string missing = (folder / "no-such-folder" / "a.png").string();
     const std::string written = (folder / "b.png").string();
-    const Result r = run("--headless --frames 10 " + saveArg() + " --screenshot 3:" + missing + " --screenshot 5:" +
+    const ProgramResult r = runProgram("--headless --frames 10 " + saveArg() + " --screenshot 3:" + missing + " --screenshot 5:" +
                          written + " --screenshot 7:" + missing);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output, "rallux: the screenshot " + missing + " could not be written\nrallux: the screenshot " + missing +
@@ -138,7 +109,7 @@ TEST_F(ProgramTest, AScreenshotThatCannotBeWrittenIsNamed) {
 
 TEST_F(ProgramTest, AWindowWithoutADisplayIsRefused) {
     for (const char* environment : {"env -u DISPLAY -u WAYLAND_DISPLAY", "env -u WAYLAND_DISPLAY DISPLAY=:987"}) {
-        const Result r = run("--frames 10 " + saveArg() + " " + shotArg(), environment);
+        const ProgramResult r = runProgram("--frames 10 " + saveArg() + " " + shotArg(), environment);
         EXPECT_EQ(r.status, 2) << environment;
         EXPECT_EQ(r.output, "rallux: no display found; use --headless\n") << environment;
         EXPECT_TRUE(leftNothing()) << environment;
@@ -155,7 +126,7 @@ TEST_F(ProgramTest, ClosedOverlaysLeaveNothingInTheScreenshots) {
         std::string args = "--headless --frames 60 --script " + (folder / (name + ".txt")).string() + " " + saveArg();
         for (const Shot& s : shots)
             args += " --screenshot " + std::to_string(s.frame) + ":" + (folder / (name + std::to_string(s.frame) + ".png")).string();
-        const Result r = run(args);
+        const ProgramResult r = runProgram(args);
         EXPECT_EQ(r.status, 0) << r.output;
     };
     runWith("plain", "# the game alone\n");
@@ -176,42 +147,11 @@ TEST_F(ProgramTest, ClosedOverlaysLeaveNothingInTheScreenshots) {
     }
 }
 
-// A desktop: a private X server for one test, when the machine has Xvfb.
-class VirtualDesktop {
-public:
-    VirtualDesktop() {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
-        const int number = 90 + static_cast<int>(::getpid() % 100);
-        m_display = ":" + std::to_string(number);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::execl("/usr/bin/Xvfb", "Xvfb", m_display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (!std::filesystem::exists(socket)) m_display.clear();
-    }
-    ~VirtualDesktop() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    const std::string& display() const { return m_display; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_display;
-};
-
 TEST_F(ProgramTest, OpensAWindowOnADesktop) {
     VirtualDesktop desktop;
     if (desktop.display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
     const std::string shot = (folder / "window.png").string();
-    const Result r = run("--frames 30 --stats --screenshot 20:" + shot + " " + saveArg(), "DISPLAY=" + desktop.display());
+    const ProgramResult r = runProgram("--frames 30 --stats --screenshot 20:" + shot + " " + saveArg(), "DISPLAY=" + desktop.display());
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("frames: 30\n"), std::string::npos) << r.output;
     EXPECT_TRUE(std::filesystem::exists(shot)) << r.output;
@@ -222,40 +162,10 @@ TEST_F(ProgramTest, OpensAWindowOnADesktop) {
 TEST_F(ProgramTest, AWindowWithoutSoundSaysSoOnce) {
     VirtualDesktop desktop;
     if (desktop.display().empty()) GTEST_SKIP() << "no Xvfb on this machine";
-    const Result r = run("--frames 30 " + saveArg(), "DISPLAY=" + desktop.display() + " SDL_AUDIODRIVER=no-such-driver",
-                         Output::ErrorsOnly);
+    const ProgramResult r = runProgram("--frames 30 " + saveArg(), "DISPLAY=" + desktop.display() + " SDL_AUDIODRIVER=no-such-driver",
+                         ProgramOutput::ErrorsOnly);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.output, "rallux: sound is off: no audio device\n");
-}
-
-// The format and sample count of a 16-bit PCM WAV file, from its header; rate 0 when the file
-// is missing, not such a file, or its sizes disagree with its length.
-struct WavInfo {
-    std::uint32_t rate = 0;
-    std::uint32_t channels = 0;
-    std::uint32_t frames = 0;
-};
-
-WavInfo readWav(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto u16 = [&](std::size_t at) {
-        return std::uint32_t{static_cast<unsigned char>(bytes[at])} | std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 8;
-    };
-    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
-    WavInfo info;
-    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0 ||
-        bytes.compare(36, 4, "data") != 0)
-        return info;
-    const std::uint32_t channels = u16(22);
-    const bool pcm16 = u32(16) == 16 && u16(20) == 1 && u16(34) == 16 && (channels == 1 || channels == 2);
-    const bool sizes = u32(4) == bytes.size() - 8 && u32(40) == bytes.size() - 44 && u32(28) == u32(24) * channels * 2 &&
-                       u16(32) == channels * 2;
-    if (!pcm16 || !sizes) return info;
-    info.rate = u32(24);
-    info.channels = channels;
-    info.frames = u32(40) / (channels * 2);
-    return info;
 }
 
 TEST_F(ProgramTest, AudioOutWritesBothStreamsForTheRunsLengthOnTheVirtualClock) {
@@ -268,11 +178,11 @@ TEST_F(ProgramTest, AudioOutWritesBothStreamsForTheRunsLengthOnTheVirtualClock) 
     };
     for (const Case& c : cases) {
         const std::filesystem::path prefix = folder / "run";
-        const Result r = run("--headless " + saveArg() + " --audio-out " + prefix.string() + " " + c.args);
+        const ProgramResult r = runProgram("--headless " + saveArg() + " --audio-out " + prefix.string() + " " + c.args);
         EXPECT_EQ(r.status, 0) << r.output;
         EXPECT_EQ(r.output, "") << c.args;
-        const WavInfo effects = readWav(folder / "run-effects.wav");
-        const WavInfo music = readWav(folder / "run-music.wav");
+        const WavFile effects = readWav(folder / "run-effects.wav");
+        const WavFile music = readWav(folder / "run-music.wav");
         // The game's mixer keeps the default format; the decoder always puts out stereo.
         EXPECT_EQ(effects.rate, 22050u) << c.args;
         EXPECT_EQ(effects.channels, 1u);
@@ -285,12 +195,12 @@ TEST_F(ProgramTest, AudioOutWritesBothStreamsForTheRunsLengthOnTheVirtualClock) 
 
 TEST_F(ProgramTest, AudioOutPastItsLimitKeepsTheFirstMinutesAndSaysSo) {
     // 301 frames of a second each: one second more than is kept.
-    const Result r = run("--headless --frames 301 --ms-per-frame 1000 " + saveArg() + " --audio-out " +
+    const ProgramResult r = runProgram("--headless --frames 301 --ms-per-frame 1000 " + saveArg() + " --audio-out " +
                          (folder / "long").string());
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "rallux: the sound files hold only the first 5 minutes of the run\n");
-    const WavInfo effects = readWav(folder / "long-effects.wav");
-    const WavInfo music = readWav(folder / "long-music.wav");
+    const WavFile effects = readWav(folder / "long-effects.wav");
+    const WavFile music = readWav(folder / "long-music.wav");
     EXPECT_EQ(effects.frames, 300 * effects.rate);
     EXPECT_EQ(music.frames, 300 * music.rate);
     EXPECT_GT(music.rate, 0u);
@@ -306,7 +216,7 @@ TEST_F(ProgramTest, AudioOutRefusalsAndWriteFailuresTakeOneLine) {
          "cannot be written to " + (folder / "missing" / "run-effects.wav").string() + ": No such file or directory"},
     };
     for (const Case& c : cases) {
-        const Result r = run(saveArg() + " " + c.args, "env -u DISPLAY", Output::ErrorsOnly);
+        const ProgramResult r = runProgram(saveArg() + " " + c.args, "env -u DISPLAY", ProgramOutput::ErrorsOnly);
         EXPECT_EQ(r.status, c.status) << c.args;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
         EXPECT_TRUE(isOneLine(r.output)) << "one line: " << r.output;
@@ -316,7 +226,7 @@ TEST_F(ProgramTest, AudioOutRefusalsAndWriteFailuresTakeOneLine) {
 }
 
 TEST_F(ProgramTest, HelpListsTheOptions) {
-    const Result r = run("--help");
+    const ProgramResult r = runProgram("--help");
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--frames", "--ms-per-frame", "--script", "--data", "--save-dir", "--stats",
                                "--audio-out"})

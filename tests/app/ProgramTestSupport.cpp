@@ -1,0 +1,78 @@
+#include "tests/app/ProgramTestSupport.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+ProgramResult runProgram(const std::string& args, const std::string& environment, ProgramOutput what) {
+    // Under the sanitizer build the leak checker would add its list of suppressed library leaks
+    // to what the program printed.
+    const std::string command = environment + " LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " +
+                                std::string(RALLUX_BINARY) + " " + args +
+                                (what == ProgramOutput::Both ? " 2>&1" : " 2>&1 >/dev/null");
+    ProgramResult r;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return r;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) r.output += buffer;
+    const int raw = ::pclose(pipe);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+VirtualDesktop::VirtualDesktop() {
+    if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
+    const int number = 90 + static_cast<int>(::getpid() % 100);
+    m_display = ":" + std::to_string(number);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::execl("/usr/bin/Xvfb", "Xvfb", m_display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!std::filesystem::exists(socket)) m_display.clear();
+}
+
+VirtualDesktop::~VirtualDesktop() {
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+}
+
+WavFile readWav(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return parseWav(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+WavFile parseWav(const std::string& bytes) {
+    auto u16 = [&](std::size_t at) {
+        return std::uint32_t{static_cast<unsigned char>(bytes[at])} | std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 8;
+    };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    WavFile wav;
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0 ||
+        bytes.compare(36, 4, "data") != 0)
+        return wav;
+    const std::uint32_t channels = u16(22);
+    const bool pcm16 = u32(16) == 16 && u16(20) == 1 && u16(34) == 16 && (channels == 1 || channels == 2);
+    const bool sizes = u32(4) == bytes.size() - 8 && u32(40) == bytes.size() - 44 && u32(28) == u32(24) * channels * 2 &&
+                       u16(32) == channels * 2;
+    if (!pcm16 || !sizes) return wav;
+    wav.rate = u32(24);
+    wav.channels = channels;
+    wav.frames = u32(40) / (channels * 2);
+    wav.samples.resize(std::size_t{wav.frames} * channels);
+    for (std::size_t i = 0; i < wav.samples.size(); ++i)
+        wav.samples[i] = static_cast<std::int16_t>(u16(44 + 2 * i));
+    return wav;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Running the real rallux program from a test, and reading back what it wrote.
+
+struct ProgramResult {
+    int status = -1;
+    std::string output;   // stdout and stderr, or stderr alone
+};
+
+enum class ProgramOutput { Both, ErrorsOnly };
+
+// Runs the program with args (a shell command line) and waits for it. environment goes before
+// the command, e.g. "DISPLAY=:91" or "env -u DISPLAY". Status -1 when it could not be run or
+// did not exit.
+ProgramResult runProgram(const std::string& args, const std::string& environment = "",
+                         ProgramOutput what = ProgramOutput::Both);
+
+// A private X server for one test, when the machine has Xvfb; display() is empty otherwise.
+class VirtualDesktop {
+public:
+    VirtualDesktop();
+    ~VirtualDesktop();
+    VirtualDesktop(const VirtualDesktop&) = delete;
+    VirtualDesktop& operator=(const VirtualDesktop&) = delete;
+
+    const std::string& display() const { return m_display; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+// A 16-bit PCM WAV file as the program writes it, from its header. rate is 0 when the file is
+// missing, not such a file, or its sizes disagree with its length.
+struct WavFile {
+    std::uint32_t rate = 0;
+    std::uint32_t channels = 0;
+    std::uint32_t frames = 0;
+    std::vector<std::int16_t> samples;   // interleaved
+};
+WavFile readWav(const std::filesystem::path& path);
+// The same from the file's bytes.
+WavFile parseWav(const std::string& bytes);
