@@ -480,10 +480,10 @@ TEST_F(StartUpProgramTest, FromTheLogosToTheMainMenusLoadingEachPhaseDrawsAndPla
         }
         for (std::uint32_t f = jingleLast + 1; f < returnFrame; ++f) ASSERT_FALSE(e[f]) << "an effect at frame " << f;
         selectHeard = selectHeard || e[returnFrame];
-        for (std::uint32_t f = returnFrame + 1; f < kFrames; ++f) {
-            EXPECT_FALSE(e[f]) << "an effect still at frame " << f;
-            EXPECT_FALSE(m[f]) << "music still at frame " << f;
-        }
+        for (std::uint32_t f = returnFrame + 1; f < kFrames; ++f) EXPECT_FALSE(e[f]) << "an effect still at frame " << f;
+        // The music stream is fed once per logic step, so what it had been given may still
+        // play out in the frame of the step that leaves the title.
+        for (std::uint32_t f = returnFrame + 2; f < kFrames; ++f) EXPECT_FALSE(m[f]) << "music still at frame " << f;
     }
     EXPECT_TRUE(selectHeard);
 }
