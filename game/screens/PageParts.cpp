@@ -45,7 +45,7 @@ bool loadPage(const PageParts& parts) {
         unloadPage(parts);
         return false;
     }
-    *parts.printer = new (std::nothrow) TextPrinter;
+    *parts.printer = heapNew<TextPrinter>();
     if (*parts.printer == nullptr) {
         unloadPage(parts);
         return false;
@@ -57,12 +57,12 @@ bool loadPage(const PageParts& parts) {
 
 void unloadPage(const PageParts& parts) {
     freePageTexts(parts.texts, parts.textCount);
-    delete *parts.printer;
+    heapDelete(*parts.printer);
     *parts.printer = nullptr;
-    delete *parts.font;
+    heapDelete(*parts.font);
     *parts.font = nullptr;
     for (std::int32_t i = 0; i < parts.pictureCount; ++i) {
-        delete parts.pictures[i];
+        heapDelete(parts.pictures[i]);
         parts.pictures[i] = nullptr;
     }
 }

@@ -35,7 +35,7 @@ void TextBundle::attach(const ConstantsIndex* constants) {
 void TextBundle::clear() {
     releaseText();
     for (VectorFont*& font : m_fonts) {
-        delete font;
+        heapDelete(font);
         font = nullptr;
     }
     printer.setFont(nullptr);   // it must never draw with a deleted font
@@ -68,7 +68,7 @@ void TextBundle::createFont(std::int32_t slot, std::uint32_t colour) {
         if (m_constants != nullptr) values[i] = m_constants->lookupValue(name);
     }
     if (printer.font() == m_fonts[slot]) printer.setFont(nullptr);
-    delete m_fonts[slot];
+    heapDelete(m_fonts[slot]);
     m_fonts[slot] = VectorFont::create("Unifont 24", "unifont.xuf", values[0], values[1], values[2], values[3],
                                        values[4], values[5], values[6], values[7], 1, colour, 255);
 }
