@@ -42,3 +42,13 @@ void RecordingDeviceTap::answered(Platform::Handle device, std::uint32_t code, c
     r.hasDeviceInfo = Mp3Device::inspect(r.deviceInfo);
     m_log.push_back(std::move(r));
 }
+
+std::string requestBytes(const RecordingDeviceTap::Request& r) { return std::string(r.in.begin(), r.in.end()); }
+
+bool decoderDeviceIsFree() {
+    const Platform::Handle h =
+        Platform::openDeviceFile("MAS1:", Platform::kAccessRead | Platform::kAccessWrite, Platform::kShareNone);
+    if (h == Platform::kNoHandle) return false;
+    Platform::closeHandle(h);
+    return true;
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/DeviceFiles.h"
@@ -46,3 +47,9 @@ private:
     std::map<std::uint32_t, std::uint32_t> m_refusals;   // code -> requests still let through
     bool m_refusing = false;                             // the decision of the request in flight
 };
+
+// The input bytes of a request as a string, for comparing with a file's bytes.
+std::string requestBytes(const RecordingDeviceTap::Request& r);
+
+// True when the decoder device "MAS1:" can be opened, so nothing holds it (it takes one opener).
+bool decoderDeviceIsFree();

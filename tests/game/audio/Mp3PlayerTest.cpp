@@ -38,15 +38,6 @@ const std::string& music() {
     return s_bytes;
 }
 
-std::string bytesOf(const Request& r) { return std::string(r.in.begin(), r.in.end()); }
-
-bool deviceIsFree() {
-    const Platform::Handle h =
-        Platform::openDeviceFile("MAS1:", Platform::kAccessRead | Platform::kAccessWrite, Platform::kShareNone);
-    if (h == Platform::kNoHandle) return false;
-    Platform::closeHandle(h);
-    return true;
-}
 
 class Mp3PlayerTest : public EngineTest {
 protected:
@@ -97,12 +88,12 @@ TEST_F(Mp3PlayerTest, AWholeFileGoesOneChunkPerSignalThenEmptyChunksUntilTheEnd)
     ASSERT_EQ(m_tap.log().size(), 3u);
     const Request& first = m_tap.log()[1];
     EXPECT_EQ(first.code, Mp3Device::kFirstChunk);
-    EXPECT_EQ(bytesOf(first), file.substr(0, 2048));
+    EXPECT_EQ(requestBytes(first), file.substr(0, 2048));
     EXPECT_EQ(first.outSize, 4u);
     const Platform::Handle event = first.out32;
     EXPECT_TRUE(Platform::isEvent(event)) << "the output field names the player's event";
     EXPECT_EQ(m_tap.log()[2].code, Mp3Device::kQueueChunk);
-    EXPECT_EQ(bytesOf(m_tap.log()[2]), file.substr(2048, 2048));
+    EXPECT_EQ(requestBytes(m_tap.log()[2]), file.substr(2048, 2048));
 
     ASSERT_TRUE(play(10000));
     EXPECT_FALSE(m_player.isOpen()) << "a file that does not loop closes at its end";
@@ -111,7 +102,7 @@ TEST_F(Mp3PlayerTest, AWholeFileGoesOneChunkPerSignalThenEmptyChunksUntilTheEnd)
     // After the start: a state query on each signal, each followed by one chunk, until the
     // query that reports the end.
     const std::vector<Request>& log = m_tap.log();
-    std::string sent = bytesOf(log[1]) + bytesOf(log[2]);
+    std::string sent = requestBytes(log[1]) + requestBytes(log[2]);
     std::size_t emptyChunks = 0;
     for (std::size_t i = 3; i + 1 < log.size(); i += 2) {
         ASSERT_EQ(log[i].code, Mp3Device::kQueryState) << i;
@@ -122,7 +113,7 @@ TEST_F(Mp3PlayerTest, AWholeFileGoesOneChunkPerSignalThenEmptyChunksUntilTheEnd)
             ++emptyChunks;
         else
             EXPECT_EQ(emptyChunks, 0u) << "nothing follows the first empty chunk but empty chunks";
-        sent += bytesOf(log[i + 1]);
+        sent += requestBytes(log[i + 1]);
     }
     EXPECT_EQ(sent, file) << "the chunks are the file, once, in order";
     EXPECT_GE(emptyChunks, 1u);
@@ -137,7 +128,7 @@ TEST_F(Mp3PlayerTest, AWholeFileGoesOneChunkPerSignalThenEmptyChunksUntilTheEnd)
     EXPECT_EQ(end.deviceInfo.framesOutput, end.deviceInfo.framesDecoded);
 
     EXPECT_FALSE(Platform::isEvent(event)) << "the event is closed";
-    EXPECT_TRUE(deviceIsFree());
+    EXPECT_TRUE(decoderDeviceIsFree());
     EXPECT_FALSE(m_player.tick());
 }
 
@@ -145,7 +136,7 @@ TEST_F(Mp3PlayerTest, AFileShorterThanOneBufferSendsOnlyItsOwnBytes) {
     ASSERT_TRUE(m_player.open("music.mp3", 32768));
     ASSERT_TRUE(m_player.start());
     ASSERT_EQ(m_tap.log().size(), 3u);
-    EXPECT_EQ(bytesOf(m_tap.log()[1]), music()) << "no bytes past the end of the file reach the decoder";
+    EXPECT_EQ(requestBytes(m_tap.log()[1]), music()) << "no bytes past the end of the file reach the decoder";
     EXPECT_TRUE(m_tap.log()[2].in.empty());
     ASSERT_TRUE(play(10000));
     EXPECT_FALSE(m_player.isOpen());
@@ -166,14 +157,14 @@ TEST_F(Mp3PlayerTest, ALoopingFileStartsAgainFromTheTopWithTheEventSentAgain) {
         ASSERT_GE(log.size(), 3u);
         const Request& restart = log[log.size() - 2];
         EXPECT_EQ(restart.code, Mp3Device::kFirstChunk) << round;
-        EXPECT_EQ(bytesOf(restart), file.substr(0, 8192)) << round;
+        EXPECT_EQ(requestBytes(restart), file.substr(0, 8192)) << round;
         EXPECT_TRUE(Platform::isEvent(restart.out32)) << round;
         EXPECT_EQ(log.back().code, Mp3Device::kQueueChunk) << round;
-        EXPECT_EQ(bytesOf(log.back()), file.substr(8192, 8192)) << round;
+        EXPECT_EQ(requestBytes(log.back()), file.substr(8192, 8192)) << round;
     }
     EXPECT_TRUE(m_player.stop());
     EXPECT_FALSE(m_player.isOpen());
-    EXPECT_TRUE(deviceIsFree());
+    EXPECT_TRUE(decoderDeviceIsFree());
 }
 
 TEST_F(Mp3PlayerTest, VolumeGoesToBothHalvesHeldAtFull) {
@@ -326,7 +317,7 @@ TEST_F(Mp3PlayerTest, EveryFailureClosesThePlayer) {
         m_player.setLoop(false);
         EXPECT_FALSE(c.run(m_player, m_tap)) << c.what;
         EXPECT_FALSE(m_player.isOpen()) << c.what;
-        EXPECT_TRUE(deviceIsFree()) << c.what << ": the device is closed";
+        EXPECT_TRUE(decoderDeviceIsFree()) << c.what << ": the device is closed";
         for (const Request& r : m_tap.log()) {
             if (r.code == Mp3Device::kFirstChunk) {
                 EXPECT_FALSE(Platform::isEvent(r.out32)) << c.what << ": the event is closed";

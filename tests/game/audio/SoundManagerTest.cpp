@@ -90,15 +90,6 @@ const std::string& longMusic() {
     return s_bytes;
 }
 
-std::string bytesOf(const Request& r) { return std::string(r.in.begin(), r.in.end()); }
-
-bool deviceIsFree() {
-    const Platform::Handle h =
-        Platform::openDeviceFile("MAS1:", Platform::kAccessRead | Platform::kAccessWrite, Platform::kShareNone);
-    if (h == Platform::kNoHandle) return false;
-    Platform::closeHandle(h);
-    return true;
-}
 
 class SoundManagerTest : public EngineTest {
 protected:
@@ -199,7 +190,7 @@ TEST_F(SoundManagerTest, BeforeInitAndAfterReleaseEveryOperationIsSafe) {
     EXPECT_FALSE(m_sound.effects().isInitialised());
     EXPECT_FALSE(m_sound.voices().isInitialised());
     EXPECT_FALSE(m_sound.music().isOpen());
-    EXPECT_TRUE(deviceIsFree());
+    EXPECT_TRUE(decoderDeviceIsFree());
     EXPECT_EQ(EngineHeap::currentBytes(), heapBefore) << "everything given back";
     m_tap.clear();
     everything("after release");
@@ -481,8 +472,8 @@ TEST_F(SoundManagerTest, PlayMusicStopsTheOldStreamAndLoopsTheNewOne) {
     m_sound.music().setLoop(false);   // playMusic asks for looping itself
     m_sound.playMusic("long.mp3");
     ASSERT_EQ(m_tap.codes(), kStartRequests);
-    EXPECT_EQ(bytesOf(m_tap.log()[1]), longMusic().substr(0, 32768)) << "chunks of 32 KiB";
-    EXPECT_EQ(bytesOf(m_tap.log()[2]), longMusic().substr(32768, 32768));
+    EXPECT_EQ(requestBytes(m_tap.log()[1]), longMusic().substr(0, 32768)) << "chunks of 32 KiB";
+    EXPECT_EQ(requestBytes(m_tap.log()[2]), longMusic().substr(32768, 32768));
     runSteps(400);
 
     m_sound.setMusicVolume(15 * 0x1111);
@@ -493,7 +484,7 @@ TEST_F(SoundManagerTest, PlayMusicStopsTheOldStreamAndLoopsTheNewOne) {
     m_tap.clear();
     m_sound.playMusic("short.mp3");
     ASSERT_EQ(m_tap.codes(), kStartRequests);
-    EXPECT_EQ(bytesOf(m_tap.log()[1]), shortMusic());
+    EXPECT_EQ(requestBytes(m_tap.log()[1]), shortMusic());
     EXPECT_EQ(m_tap.log()[1].deviceInfo.chunksReceived, 1u) << "a fresh stream";
 
     for (std::size_t round = 1; round <= 2; ++round) {
@@ -503,7 +494,7 @@ TEST_F(SoundManagerTest, PlayMusicStopsTheOldStreamAndLoopsTheNewOne) {
         const std::vector<Request>& log = m_tap.log();
         ASSERT_GE(log.size(), 2u);
         EXPECT_EQ(log[log.size() - 2].code, Mp3Device::kFirstChunk) << round << ": from the top again";
-        EXPECT_EQ(bytesOf(log[log.size() - 2]), shortMusic());
+        EXPECT_EQ(requestBytes(log[log.size() - 2]), shortMusic());
     }
 
     for (const char* file : {"missing.mp3", static_cast<const char*>(nullptr), "long.mp3", "missing.mp3"}) {
@@ -511,7 +502,7 @@ TEST_F(SoundManagerTest, PlayMusicStopsTheOldStreamAndLoopsTheNewOne) {
         EXPECT_EQ(m_sound.music().isOpen(), file != nullptr && std::string(file) == "long.mp3")
             << (file ? file : "null");
     }
-    EXPECT_TRUE(deviceIsFree()) << "a file that does not open leaves the music off";
+    EXPECT_TRUE(decoderDeviceIsFree()) << "a file that does not open leaves the music off";
 }
 
 // While the pause menu is up only finished plays are purged: the stream gets no attention.
