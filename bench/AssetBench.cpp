@@ -21,25 +21,14 @@
 #include "platform/EngineHeap.h"
 #include "platform/FileSystem.h"
 #include "platform/RandomState.h"
+#include "testing/NullDevice3D.h"
 
 namespace {
-
-// A device that accepts everything and draws nothing, so the time is the loaders' own.
-class NullDevice final : public Device3D {
-protected:
-    void onClear(std::uint32_t, Fixed, std::uint32_t) override {}
-    void onDraw(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-    bool onCreateTexture(const DeviceTexture&, const std::uint32_t*, std::uint32_t& handle) override {
-        handle = 0;
-        return true;
-    }
-    void onDestroyTexture(const DeviceTexture&) override {}
-};
 
 // The sample data mounted as the program mounts it, a null device and a started sound
 // manager, once for the whole program.
 struct Environment {
-    NullDevice device;
+    NullDevice3D device;
     RandomState random;
     SoundManager sound;
     bool ready = false;

@@ -13,6 +13,7 @@
 #include "framework/scene3d/Scene3D.h"
 #include "platform/Device3D.h"
 #include "platform/FileSystem.h"
+#include "testing/NullDevice3D.h"
 #include "testing/NxaWriter.h"
 #include "testing/NxfWriter.h"
 #include "testing/TempFolder.h"
@@ -21,18 +22,6 @@ namespace {
 
 constexpr int kBones = 16;
 constexpr int kGrid = 16;   // vertices per side of each bone's mesh
-
-// A device that accepts everything and draws nothing, so the time is the scene's own.
-class NullDevice final : public Device3D {
-protected:
-    void onClear(std::uint32_t, Fixed, std::uint32_t) override {}
-    void onDraw(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-    bool onCreateTexture(const DeviceTexture&, const std::uint32_t*, std::uint32_t& handle) override {
-        handle = 0;
-        return true;
-    }
-    void onDestroyTexture(const DeviceTexture&) override {}
-};
 
 NxfData characterScene() {
     NxfData data;
@@ -129,7 +118,7 @@ void BM_AnimateSkinAndDraw(benchmark::State& state) {
         state.SkipWithError("load failed");
         return;
     }
-    NullDevice device;
+    NullDevice3D device;
     RenderStateCache cache;
     std::int32_t frame = 0;
     for (auto _ : state) {

@@ -11,21 +11,7 @@
 #include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteScene.h"
 #include "platform/Device3D.h"
-
-namespace {
-
-class NullDevice final : public Device3D {
-protected:
-    void onClear(std::uint32_t, Fixed, std::uint32_t) override {}
-    void onDraw(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-    bool onCreateTexture(const DeviceTexture&, const std::uint32_t*, std::uint32_t& handle) override {
-        handle = 1;
-        return true;
-    }
-    void onDestroyTexture(const DeviceTexture&) override {}
-};
-
-}  // namespace
+#include "testing/NullDevice3D.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::size_t listBytes = 0;
@@ -35,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzInputFile list("scene.txt", data + head, listBytes);
     const FuzzInputFile scene("scene.fls", data + head + listBytes, size - head - listBytes);
 
-    NullDevice device;
+    NullDevice3D device;
     Device3D::setCurrent(&device);
     {
         ResourceManager resources;

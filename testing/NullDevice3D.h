@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Device3D.h"
+
+// A 3D device that accepts everything and draws nothing: benchmarks measure the game's own work
+// with it, and fuzz targets run the draw paths without a display.
+class NullDevice3D final : public Device3D {
+protected:
+    void onClear(std::uint32_t, Fixed, std::uint32_t) override {}
+    void onDraw(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
+    bool onCreateTexture(const DeviceTexture&, const std::uint32_t*, std::uint32_t& handle) override {
+        handle = 1;
+        return true;
+    }
+    void onDestroyTexture(const DeviceTexture&) override {}
+};
