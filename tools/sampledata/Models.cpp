@@ -285,7 +285,7 @@ ModelTexture spotTexture(std::uint32_t colour, float inner, float outer) {
             const float d = std::hypot(static_cast<float>(x) - 15.5f, static_cast<float>(y) - 15.5f) / 15.5f;
             float a = 0.0f;
             if (inner <= 0.0f)
-                a = d < outer ? 1.0f - d / outer : 0.0f;
+                a = d < outer ? std::min(1.0f, 2.0f * (1.0f - d / outer)) : 0.0f;   // a dark core, a soft rim
             else if (d >= inner && d <= outer)
                 a = 1.0f - std::fabs(d - 0.5f * (inner + outer)) / (0.5f * (outer - inner));
             const auto alpha = static_cast<std::uint32_t>(std::lround(a * static_cast<float>(colour >> 24)));
@@ -320,7 +320,7 @@ void addBallModels(ZipWriter& zip) {
         zip.addMember("ball.nxf", scene.bytes());
     }
     {
-        addTexture(zip, "ball_shadow_spot.tga", spotTexture(0xB0000000u, 0.0f, 1.0f));
+        addTexture(zip, "ball_shadow_spot.tga", spotTexture(0xC0000000u, 0.0f, 1.0f));
         SceneAssembly scene;
         scene.material("shadow", {"ball_shadow_spot.tga"});
         NxfNodeData n = flatSquare(0.025f, 0.0f).node("shadow", 0);
