@@ -537,7 +537,19 @@ void venueProps(MeshBuilder& m, int venue) {
             m.box({s * 4.6f - 0.15f, 0.0f, 0.5f}, {s * 4.6f + 0.15f, 2.1f, 0.8f}, kPropC);
             m.box({s * 4.6f - 0.6f, 1.0f, 0.55f}, {s * 4.6f - 0.15f, 1.25f, 0.75f}, kPropC);
             m.box({s * 4.6f - 0.6f, 1.25f, 0.55f}, {s * 4.6f - 0.4f, 1.7f, 0.75f}, kPropC);
+            // Saloon fronts along the side walls: a tall false front, a porch roof, a door.
+            for (const float z : {-5.5f, 2.0f, 5.5f}) {
+                m.box({s * 5.9f - 0.1f, 0.0f, z - 1.3f}, {s * 5.9f + 0.1f, 4.2f, z + 1.3f}, kPropA);
+                m.box({s * 5.3f, 2.4f, z - 1.3f}, {s * 5.8f, 2.5f, z + 1.3f}, kBarrierStripe);
+                m.box({s * 5.78f, 0.0f, z - 0.4f}, {s * 5.8f, 1.9f, z + 0.4f}, kNetPost);
+            }
         });
+        // A ranch fence across the far end: posts and two rails.
+        for (int i = 0; i <= 10; ++i) {
+            const float x = -5.0f + static_cast<float>(i);
+            m.box({x - 0.06f, 0.0f, 7.45f}, {x + 0.06f, 1.2f, 7.55f}, kPropA);
+        }
+        for (const float y : {0.5f, 1.0f}) m.box({-5.0f, y, 7.47f}, {5.0f, y + 0.1f, 7.53f}, kPropA);
         break;
     case 1:   // red columns with golden caps, lanterns
         mirrored([&](float s) {
@@ -547,7 +559,11 @@ void venueProps(MeshBuilder& m, int venue) {
                 m.prism({s * 4.8f, 0.0f, z}, {s * 4.8f, 0.2f, z}, 0.3f, 0.3f, 8, kPropB);
                 m.prism({s * 4.3f, 2.2f, z + 2.0f}, {s * 4.3f, 2.7f, z + 2.0f}, 0.2f, 0.2f, 8, kPropC);
             }
+            m.prism({s * 2.4f, 0.0f, 7.6f}, {s * 2.4f, 4.2f, 7.6f}, 0.25f, 0.25f, 8, kPropA);   // the gate's pillars
         });
+        // The gate's lintels, the upper one gilded and wider.
+        m.box({-2.9f, 3.6f, 7.45f}, {2.9f, 3.9f, 7.75f}, kPropA);
+        m.box({-3.4f, 4.2f, 7.4f}, {3.4f, 4.45f, 7.8f}, kPropB);
         break;
     case 2:   // pines and logs
         mirrored([&](float s) {
@@ -568,6 +584,13 @@ void venueProps(MeshBuilder& m, int venue) {
                 m.prism({s * 4.5f, 2.8f, z}, {s * 4.5f, 3.15f, z}, 0.18f, 0.1f, 6, kPropB);
                 m.box({s * 4.5f - 0.3f, 0.0f, z + 1.6f}, {s * 4.5f + 0.3f, 0.35f, z + 2.6f}, kPropA);
                 m.box({s * 4.5f - 0.25f, 0.35f, z + 1.65f}, {s * 4.5f + 0.25f, 0.55f, z + 2.55f}, kBarrierStripe);
+            }
+            // Cafe awnings over the side walls, in stripes of the venue's two colours.
+            for (int i = 0; i < 14; ++i) {
+                const float z = -7.0f + static_cast<float>(i);
+                m.box({std::min(s * 5.95f, s * 5.1f), 2.6f, z}, {std::max(s * 5.95f, s * 5.1f), 2.7f, z + 1.0f},
+                      i % 2 ? kBarrierStripe : kWhiteRow);
+                m.box({s * 5.1f - 0.02f, 2.35f, z}, {s * 5.1f + 0.02f, 2.6f, z + 1.0f}, i % 2 ? kBarrierStripe : kWhiteRow);
             }
         });
         break;
