@@ -1,13 +1,13 @@
 // The ball's costs per logic step and per frame: PlayScreen::stepBall for a miss (the segment
 // tested against the court's collision nodes, nothing hit) and for a table bounce, the ball's
 // updateEffects with looping hit and smash particles alive and a full trail, and one frame of
-// Ball::draw plus Venue::render submitted to a device that draws nothing. The court is written
-// here (the table top, net and a wall as collision boxes; a table, net and floor as meshes), so
-// the figures do not wait for the sample venues.
+// Ball::draw plus Venue::render submitted to a device that draws nothing, all on the sample
+// data's west venue (which the build writes first).
 // Run: build/default/bench/bench_BallBench.
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -20,11 +20,6 @@
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
 #include "platform/FileSystem.h"
-#include "testing/GameConstantsWriter.h"
-#include "testing/ImageWriter.h"
-#include "testing/NxfWriter.h"
-#include "testing/NxpWriter.h"
-#include "testing/TempFolder.h"
 
 namespace {
 
@@ -61,78 +56,18 @@ public:
     Venue* venue() { return m_venue; }
 };
 
-NxfNodeData box(const std::string& name, std::uint32_t typeId, float cx, float cy, float cz, float w, float h, float d) {
-    const float min[3] = {cx - w / 2, cy - h / 2, cz - d / 2};
-    const float max[3] = {cx + w / 2, cy + h / 2, cz + d / 2};
-    NxfNodeData n = typeId == NxfId::kCollisionBox ? NxfNodeData{} : nxfBoxMesh(name, min, max);
-    n.name = name;
-    n.typeId = typeId;
-    n.parent = 0;
-    if (typeId == NxfId::kCollisionBox) {
-        n.position[0] = cx, n.position[1] = cy, n.position[2] = cz;
-        n.size[0] = w, n.size[1] = h, n.size[2] = d;
-    }
-    return n;
-}
-
-NxfData court() {
-    NxfData data;
-    NxfNodeData root;
-    root.name = "root";
-    root.children = {1, 2, 3, 4, 5, 6};
-    data.nodes.push_back(root);
-    data.nodes.push_back(box("bound_table", NxfId::kCollisionBox, 0.0f, 0.75f, 0.0f, 2.1f, 0.02f, 2.74f));
-    data.nodes.push_back(box("bound_net", NxfId::kCollisionBox, 0.0f, 0.83625f, 0.0f, 2.4f, 0.1525f, 0.02f));
-    data.nodes.push_back(box("barrier", NxfId::kCollisionBox, 3.6f, 0.3f, 0.0f, 0.2f, 0.6f, 14.0f));
-    data.nodes.push_back(box("table", NxfId::kMesh, 0.0f, 0.745f, 0.0f, 2.1f, 0.03f, 2.74f));
-    data.nodes.push_back(box("net", NxfId::kMesh, 0.0f, 0.83625f, 0.0f, 2.4f, 0.1525f, 0.002f));
-    NxfNodeData floor = nxfPlaneMesh("floor", 7.0f, 0.0f);
-    floor.parent = 0;
-    data.nodes.push_back(floor);
-    return data;
-}
-
-NxfData sphereLike(float half) {
-    NxfData data;
-    NxfNodeData root;
-    root.name = "root";
-    root.children = {1};
-    data.nodes.push_back(root);
-    const float min[3] = {-half, -half, -half};
-    const float max[3] = {half, half, half};
-    NxfNodeData mesh = nxfBoxMesh("ball", min, max);
-    mesh.parent = 0;
-    data.nodes.push_back(mesh);
-    return data;
-}
-
-// The written data, a game state that loaded it, and the screen entered on it, once.
+// The build's sample data mounted as the game mounts it, a game state with the ball's models
+// and particles and the west venue (its fires, collision boxes and surroundings) loaded, and
+// the screen entered on it, once.
 struct Environment {
-    TempFolder folder;
     NullDevice device;
     GameState* state = nullptr;
     BenchScreen screen;
     bool ready = false;
 
     Environment() {
-        GameConstantsWriter w;
-        w.group("ball").value("step_time", 0.033333).value("gravity", -9.8).value("ScoreHeight", 0.4).value("repulsion_const", 0.85).end();
-        folder.write("game_consts.txt", w.text());
-        folder.write("west.nxf", nxfBytes(court()));
-        folder.write("ball.nxf", nxfBytes(sphereLike(0.025f)));
-        folder.write("ball_shadow.nxf", nxfBytes(sphereLike(0.025f)));
-        folder.write("fx_ball_hit02.nxf", nxfBytes(sphereLike(0.025f)));
-        NxpData sparks;
-        sparks.loop = 1;   // alive for every iteration
-        sparks.period = 1;
-        sparks.perEmission = 2;
-        sparks.lifeSteps = 20;
-        sparks.textureNames = {"fx_spark.tga"};
-        folder.write("fx_spark.nxp", nxpBytes(sparks));
-        const std::vector<std::uint32_t> pixels(64, 0xFFFFFFFFu);
-        const std::vector<std::uint8_t> tga = ImageWriter::tga(8, 8, pixels.data(), true);
-        folder.write("fx_spark.tga", std::string(tga.begin(), tga.end()));
-        FileSystem::setDataFolder(folder.path());
+        FileSystem::setDataFolder(RALLUX_SAMPLE_DATA_DIR);
+        if (!FileSystem::mountArchive("data_320.cfl")) return;
         EngineCore::setClockMode(EngineCore::ClockMode::Virtual, 0);
         AudioOutput::useNull();
         AudioMixer::setFormat(nullptr, AudioMixer::kDefaultChannels, 0);
@@ -145,15 +80,18 @@ struct Environment {
         state->effectVolume = kFixedOne;
         AssetSet& a = state->assets;
         for (ResourceManager& r : a.resources) r.init();
-        a.ballModel.load("ball.nxf", "", nullptr);
-        a.ballShadowModel.load("ball_shadow.nxf", "", nullptr);
-        a.ballHitModel.load("fx_ball_hit02.nxf", "", nullptr);
-        a.ballHitParticles.load("fx_spark.nxp", Fixed::fromRaw(328));
-        a.smashParticles.load("fx_spark.nxp", Fixed::fromRaw(2621));
-        for (ParticleDef& d : a.specialShotParticles) d.load("fx_spark.nxp", Fixed::fromRaw(2621));
-        ready = a.venueModels[0].load("west.nxf", "", nullptr);
+        ready = a.ballModel.load("ball.nxf", "", nullptr) && a.ballShadowModel.load("ball_shadow.nxf", "", nullptr) &&
+                a.ballHitModel.load("fx_ball_hit02.nxf", "", nullptr);
+        a.ballHitParticles.load("fx_ball_hit01.nxp", Fixed::fromRaw(328));
+        a.smashParticles.load("fx_hit_smash.nxp", Fixed::fromRaw(2621));
+        for (std::size_t i = 0; i < std::size(a.specialShotParticles); ++i) {
+            const std::string name = "fx_hit_skill0" + std::to_string(i) + ".nxp";
+            a.specialShotParticles[i].load(name.c_str(), Fixed::fromRaw(2621));
+        }
+        a.loadVenue(0);
         screen.enter(state);
-        ready = ready && screen.venue() != nullptr;
+        ready = ready && screen.venue() != nullptr && screen.venue()->scene() != nullptr &&
+                screen.venue()->scene()->collisionList().count() == 2;
     }
 };
 
@@ -208,7 +146,15 @@ void BM_UpdateEffects(benchmark::State& state) {
     ball.markHit(0, false);
     ball.setShotKind(kShotSmash, false);
     for (int i = 0; i < 120; ++i) ball.updateEffects();
-    for (auto _ : state) ball.updateEffects();
+    // The sample's bursts run out: burst the sparks and the smash again every 15 steps.
+    std::int64_t step = 0;
+    for (auto _ : state) {
+        if (++step % 15 == 0) {
+            ball.hitEmitter.trigger(ball.position);
+            ball.setShotKind(kShotSmash, false);
+        }
+        ball.updateEffects();
+    }
     state.counters["trail"] = ball.trail.count();
     state.counters["particles"] = ball.hitEmitter.liveCount() + ball.smashEmitter.liveCount();
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/IflWriter.h"
@@ -17,12 +18,15 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// The table and net as the rules have them; the collision boxes and the game's constants agree.
+// The table is a club table's length but wider: the widest returns the game aims (x up to
+// +/-1.0) must land on it. The net is the rules' height; the collision boxes agree with both.
 constexpr float kTableTop = 0.76f;
-constexpr float kTableHalfWidth = 0.7625f;
+constexpr float kTableHalfWidth = 1.05f;
 constexpr float kTableHalfLength = 1.37f;
+constexpr float kTableThickness = 0.03f;
+constexpr float kTableLine = 0.02f;   // the white edges and the centre line
 constexpr float kNetTop = 0.9125f;
-constexpr float kNetHalfWidth = 0.915f;
+constexpr float kNetHalfWidth = 1.2f;
 
 void addTexture(ZipWriter& zip, const std::string& name, const Canvas& texture) {
     zip.addMember(name, tgaFile(texture));
@@ -280,7 +284,7 @@ Canvas spotTexture(std::uint32_t colour, float inner, float outer) {
             const float d = std::hypot(static_cast<float>(x) - 15.5f, static_cast<float>(y) - 15.5f) / 15.5f;
             float a = 0.0f;
             if (inner <= 0.0f)
-                a = d < outer ? 1.0f - d / outer : 0.0f;
+                a = d < outer ? std::min(1.0f, 2.0f * (1.0f - d / outer)) : 0.0f;   // a dark core, a soft rim
             else if (d >= inner && d <= outer)
                 a = 1.0f - std::fabs(d - 0.5f * (inner + outer)) / (0.5f * (outer - inner));
             const auto alpha = static_cast<std::uint32_t>(std::lround(a * static_cast<float>(colour >> 24)));
@@ -315,10 +319,10 @@ void addBallModels(ZipWriter& zip) {
         zip.addMember("ball.nxf", scene.bytes());
     }
     {
-        addTexture(zip, "ball_shadow_spot.tga", spotTexture(0xB0000000u, 0.0f, 1.0f));
+        addTexture(zip, "ball_shadow_spot.tga", spotTexture(0xC0000000u, 0.0f, 1.0f));
         SceneAssembly scene;
         scene.material("shadow", {"ball_shadow_spot.tga"});
-        NxfNodeData n = flatSquare(0.022f, 0.0f).node("shadow", 0);
+        NxfNodeData n = flatSquare(0.025f, 0.0f).node("shadow", 0);
         n.blend = 4;
         scene.add(n);
         zip.addMember("ball_shadow.nxf", scene.bytes());
@@ -327,8 +331,9 @@ void addBallModels(ZipWriter& zip) {
         addTexture(zip, "fx_ball_hit_ring.tga", spotTexture(0xE0FFF0A0u, 0.55f, 0.95f));
         SceneAssembly scene;
         scene.material("hitring", {"fx_ball_hit_ring.tga"});
-        // Raised: the spot is placed a little below the table top where the ball crossed it.
-        NxfNodeData n = flatSquare(0.04f, 0.06f).node("ring", 0);
+        // Raised: the spot is placed 0.05 below the ball, so at a bounce its origin is under the
+        // top and the ring itself just above it.
+        NxfNodeData n = flatSquare(0.04f, 0.051f).node("ring", 0);
         n.blend = 4;
         scene.add(n);
         zip.addMember("fx_ball_hit02.nxf", scene.bytes());
@@ -419,14 +424,10 @@ Canvas floorTexture(const VenueLook& v) {
     return t;
 }
 
-// The table top: its colour with the white edges and centre line, lit from above.
+// The table top's colour, lit from above. Its white lines are strips of their own: 2 cm would
+// be well under a texel here and blur away.
 Canvas tableTexture(const VenueLook& v) {
     Canvas t(64, 128, v.tableTop);
-    t.fillRect(0, 0, 64, 2, 0xFFF8F8F8u);
-    t.fillRect(0, 126, 64, 2, 0xFFF8F8F8u);
-    t.fillRect(0, 0, 2, 128, 0xFFF8F8F8u);
-    t.fillRect(62, 0, 2, 128, 0xFFF8F8F8u);
-    t.fillRect(31, 0, 2, 128, 0xFFF8F8F8u);
     ModelTexture::light(t, [](int x, int y) {
         const float dx = (static_cast<float>(x) - 31.5f) / 32.0f, dy = (static_cast<float>(y) - 63.5f) / 64.0f;
         return 1.12f - 0.22f * (dx * dx + dy * dy);
@@ -533,7 +534,19 @@ void venueProps(MeshBuilder& m, int venue) {
             m.box({s * 4.6f - 0.15f, 0.0f, 0.5f}, {s * 4.6f + 0.15f, 2.1f, 0.8f}, kPropC);
             m.box({s * 4.6f - 0.6f, 1.0f, 0.55f}, {s * 4.6f - 0.15f, 1.25f, 0.75f}, kPropC);
             m.box({s * 4.6f - 0.6f, 1.25f, 0.55f}, {s * 4.6f - 0.4f, 1.7f, 0.75f}, kPropC);
+            // Saloon fronts along the side walls: a tall false front, a porch roof, a door.
+            for (const float z : {-5.5f, 2.0f, 5.5f}) {
+                m.box({s * 5.9f - 0.1f, 0.0f, z - 1.3f}, {s * 5.9f + 0.1f, 4.2f, z + 1.3f}, kPropA);
+                m.box({s * 5.3f, 2.4f, z - 1.3f}, {s * 5.8f, 2.5f, z + 1.3f}, kBarrierStripe);
+                m.box({s * 5.78f, 0.0f, z - 0.4f}, {s * 5.8f, 1.9f, z + 0.4f}, kNetPost);
+            }
         });
+        // A ranch fence across the far end: posts and two rails.
+        for (int i = 0; i <= 10; ++i) {
+            const float x = -5.0f + static_cast<float>(i);
+            m.box({x - 0.06f, 0.0f, 7.45f}, {x + 0.06f, 1.2f, 7.55f}, kPropA);
+        }
+        for (const float y : {0.5f, 1.0f}) m.box({-5.0f, y, 7.47f}, {5.0f, y + 0.1f, 7.53f}, kPropA);
         break;
     case 1:   // red columns with golden caps, lanterns
         mirrored([&](float s) {
@@ -543,7 +556,11 @@ void venueProps(MeshBuilder& m, int venue) {
                 m.prism({s * 4.8f, 0.0f, z}, {s * 4.8f, 0.2f, z}, 0.3f, 0.3f, 8, kPropB);
                 m.prism({s * 4.3f, 2.2f, z + 2.0f}, {s * 4.3f, 2.7f, z + 2.0f}, 0.2f, 0.2f, 8, kPropC);
             }
+            m.prism({s * 2.4f, 0.0f, 7.6f}, {s * 2.4f, 4.2f, 7.6f}, 0.25f, 0.25f, 8, kPropA);   // the gate's pillars
         });
+        // The gate's lintels, the upper one gilded and wider.
+        m.box({-2.9f, 3.6f, 7.45f}, {2.9f, 3.9f, 7.75f}, kPropA);
+        m.box({-3.4f, 4.2f, 7.4f}, {3.4f, 4.45f, 7.8f}, kPropB);
         break;
     case 2:   // pines and logs
         mirrored([&](float s) {
@@ -564,6 +581,13 @@ void venueProps(MeshBuilder& m, int venue) {
                 m.prism({s * 4.5f, 2.8f, z}, {s * 4.5f, 3.15f, z}, 0.18f, 0.1f, 6, kPropB);
                 m.box({s * 4.5f - 0.3f, 0.0f, z + 1.6f}, {s * 4.5f + 0.3f, 0.35f, z + 2.6f}, kPropA);
                 m.box({s * 4.5f - 0.25f, 0.35f, z + 1.65f}, {s * 4.5f + 0.25f, 0.55f, z + 2.55f}, kBarrierStripe);
+            }
+            // Cafe awnings over the side walls, in stripes of the venue's two colours.
+            for (int i = 0; i < 14; ++i) {
+                const float z = -7.0f + static_cast<float>(i);
+                m.box({std::min(s * 5.95f, s * 5.1f), 2.6f, z}, {std::max(s * 5.95f, s * 5.1f), 2.7f, z + 1.0f},
+                      i % 2 ? kBarrierStripe : kWhiteRow);
+                m.box({s * 5.1f - 0.02f, 2.35f, z}, {s * 5.1f + 0.02f, 2.6f, z + 1.0f}, i % 2 ? kBarrierStripe : kWhiteRow);
             }
         });
         break;
@@ -649,41 +673,56 @@ void addVenue(ZipWriter& zip, int venue) {
     scene.add(backdrop.node("backdrop", backdropMat));
 
     // The table: its top showing the lines, the sides and frame, legs and feet.
+    // The two coloured halves of the top leave the edges and centre line to white strips laid
+    // edge to edge with them, so nothing overlaps and the lines keep their width at any distance.
     MeshBuilder top;
-    top.texturedQuad({kTableHalfWidth, kTableTop, -kTableHalfLength}, {-kTableHalfWidth, kTableTop, -kTableHalfLength},
-                     {-kTableHalfWidth, kTableTop, kTableHalfLength}, {kTableHalfWidth, kTableTop, kTableHalfLength},
-                     0.0f, 0.0f, 1.0f, 1.0f);
+    const float innerX = kTableHalfWidth - kTableLine, innerZ = kTableHalfLength - kTableLine;
+    auto topU = [](float x) { return (x + kTableHalfWidth) / (2.0f * kTableHalfWidth); };
+    auto topV = [](float z) { return (z + kTableHalfLength) / (2.0f * kTableHalfLength); };
+    for (const auto& [x0, x1] : {std::pair{-innerX, -0.5f * kTableLine}, std::pair{0.5f * kTableLine, innerX}})
+        top.texturedQuad({x1, kTableTop, -innerZ}, {x0, kTableTop, -innerZ}, {x0, kTableTop, innerZ},
+                         {x1, kTableTop, innerZ}, topU(x1), topV(-innerZ), topU(x0), topV(innerZ));
     scene.add(top.node("table_top", tableMat));
     MeshBuilder table;
+    auto whiteStrip = [&](float x0, float z0, float x1, float z1) {
+        table.face({{x0, kTableTop, z0}, {x1, kTableTop, z0}, {x1, kTableTop, z1}, {x0, kTableTop, z1}}, kWhiteRow,
+                   {0.0f, 1.0f, 0.0f});
+    };
+    whiteStrip(-kTableHalfWidth, -kTableHalfLength, kTableHalfWidth, -innerZ);
+    whiteStrip(-kTableHalfWidth, innerZ, kTableHalfWidth, kTableHalfLength);
+    whiteStrip(-kTableHalfWidth, -innerZ, -innerX, innerZ);
+    whiteStrip(innerX, -innerZ, kTableHalfWidth, innerZ);
+    whiteStrip(-0.5f * kTableLine, -innerZ, 0.5f * kTableLine, innerZ);
     // The slab's edges (its top is the textured quad above it).
-    table.face({{-kTableHalfWidth, kTableTop - 0.03f, -kTableHalfLength},
-                {kTableHalfWidth, kTableTop - 0.03f, -kTableHalfLength},
+    table.face({{-kTableHalfWidth, kTableTop - kTableThickness, -kTableHalfLength},
+                {kTableHalfWidth, kTableTop - kTableThickness, -kTableHalfLength},
                 {kTableHalfWidth, kTableTop, -kTableHalfLength},
                 {-kTableHalfWidth, kTableTop, -kTableHalfLength}},
                kWhiteRow, {0.0f, 0.0f, -1.0f});
-    table.face({{-kTableHalfWidth, kTableTop - 0.03f, kTableHalfLength},
-                {kTableHalfWidth, kTableTop - 0.03f, kTableHalfLength},
+    table.face({{-kTableHalfWidth, kTableTop - kTableThickness, kTableHalfLength},
+                {kTableHalfWidth, kTableTop - kTableThickness, kTableHalfLength},
                 {kTableHalfWidth, kTableTop, kTableHalfLength},
                 {-kTableHalfWidth, kTableTop, kTableHalfLength}},
                kWhiteRow, {0.0f, 0.0f, 1.0f});
     for (const float s : {-1.0f, 1.0f})
-        table.face({{s * kTableHalfWidth, kTableTop - 0.03f, -kTableHalfLength},
-                    {s * kTableHalfWidth, kTableTop - 0.03f, kTableHalfLength},
+        table.face({{s * kTableHalfWidth, kTableTop - kTableThickness, -kTableHalfLength},
+                    {s * kTableHalfWidth, kTableTop - kTableThickness, kTableHalfLength},
                     {s * kTableHalfWidth, kTableTop, kTableHalfLength},
                     {s * kTableHalfWidth, kTableTop, -kTableHalfLength}},
                    kWhiteRow, {s, 0.0f, 0.0f});
-    table.face({{-kTableHalfWidth, kTableTop - 0.03f, -kTableHalfLength},
-                {kTableHalfWidth, kTableTop - 0.03f, -kTableHalfLength},
-                {kTableHalfWidth, kTableTop - 0.03f, kTableHalfLength},
-                {-kTableHalfWidth, kTableTop - 0.03f, kTableHalfLength}},
+    table.face({{-kTableHalfWidth, kTableTop - kTableThickness, -kTableHalfLength},
+                {kTableHalfWidth, kTableTop - kTableThickness, -kTableHalfLength},
+                {kTableHalfWidth, kTableTop - kTableThickness, kTableHalfLength},
+                {-kTableHalfWidth, kTableTop - kTableThickness, kTableHalfLength}},
                kFrame, {0.0f, -1.0f, 0.0f});
-    table.box({-0.62f, kTableTop - 0.11f, -1.2f}, {0.62f, kTableTop - 0.03f, -1.12f}, kFrame);
-    table.box({-0.62f, kTableTop - 0.11f, 1.12f}, {0.62f, kTableTop - 0.03f, 1.2f}, kFrame);
+    const float frameX = kTableHalfWidth - 0.13f;
+    table.box({-frameX, kTableTop - 0.11f, -1.2f}, {frameX, kTableTop - kTableThickness, -1.12f}, kFrame);
+    table.box({-frameX, kTableTop - 0.11f, 1.12f}, {frameX, kTableTop - kTableThickness, 1.2f}, kFrame);
     for (const float sx : {-1.0f, 1.0f}) {
-        table.box({sx * 0.62f - 0.04f, kTableTop - 0.11f, -1.2f}, {sx * 0.62f + 0.04f, kTableTop - 0.03f, 1.2f},
+        table.box({sx * frameX - 0.04f, kTableTop - 0.11f, -1.2f}, {sx * frameX + 0.04f, kTableTop - kTableThickness, 1.2f},
                   kFrame);
         for (const float sz : {-1.0f, 1.0f}) {
-            const V3 leg{sx * 0.62f, 0.0f, sz * 1.16f};
+            const V3 leg{sx * frameX, 0.0f, sz * 1.16f};
             table.box(leg + V3{-0.035f, 0.04f, -0.035f}, leg + V3{0.035f, kTableTop - 0.1f, 0.035f}, kFrame);
             table.box(leg + V3{-0.07f, 0.0f, -0.07f}, leg + V3{0.07f, 0.04f, 0.07f}, kNetPost);
         }
@@ -695,13 +734,16 @@ void addVenue(ZipWriter& zip, int venue) {
         table.box({s * (kTableHalfWidth + 0.005f) - 0.02f * s, kTableTop - 0.05f, -0.02f},
                   {s * kNetHalfWidth, kTableTop - 0.02f, 0.02f}, kNetPost);
     }
-    // Barriers: low boards round the court with the venue's stripe.
+    // Barriers: low boards round a 7 x 14 m court with the venue's stripe.
     MeshBuilder& props = table;
+    constexpr float kCourtHalfX = 3.5f, kCourtHalfZ = 7.0f;
     for (const float s : {-1.0f, 1.0f}) {
-        props.box({-3.6f, 0.0f, s * 5.2f - 0.04f}, {3.6f, 0.55f, s * 5.2f + 0.04f}, kBarrier);
-        props.box({-3.6f, 0.2f, s * 5.2f - 0.05f}, {3.6f, 0.35f, s * 5.2f + 0.05f}, kBarrierStripe);
-        props.box({s * 3.6f - 0.04f, 0.0f, -5.2f}, {s * 3.6f + 0.04f, 0.55f, 5.2f}, kBarrier);
-        props.box({s * 3.6f - 0.05f, 0.2f, -5.2f}, {s * 3.6f + 0.05f, 0.35f, 5.2f}, kBarrierStripe);
+        props.box({-kCourtHalfX, 0.0f, s * kCourtHalfZ - 0.04f}, {kCourtHalfX, 0.55f, s * kCourtHalfZ + 0.04f}, kBarrier);
+        props.box({-kCourtHalfX, 0.2f, s * kCourtHalfZ - 0.05f}, {kCourtHalfX, 0.35f, s * kCourtHalfZ + 0.05f},
+                  kBarrierStripe);
+        props.box({s * kCourtHalfX - 0.04f, 0.0f, -kCourtHalfZ}, {s * kCourtHalfX + 0.04f, 0.55f, kCourtHalfZ}, kBarrier);
+        props.box({s * kCourtHalfX - 0.05f, 0.2f, -kCourtHalfZ}, {s * kCourtHalfX + 0.05f, 0.35f, kCourtHalfZ},
+                  kBarrierStripe);
     }
     venueProps(props, venue);
     if (v.fires)
@@ -724,7 +766,8 @@ void addVenue(ZipWriter& zip, int venue) {
 
     // What the ball bounces on: thin boxes at unit scale.
     scene.collisionBox("bound_table", {0.0f, 0.75f, 0.0f}, {2.0f * kTableHalfWidth, 0.02f, 2.0f * kTableHalfLength});
-    scene.collisionBox("bound_net", {0.0f, 0.836f, 0.0f}, {1.83f, 0.1525f, 0.02f});
+    scene.collisionBox("bound_net", {0.0f, 0.5f * (kTableTop + kNetTop), 0.0f},
+                       {2.0f * kNetHalfWidth, kNetTop - kTableTop, 0.02f});
 
     // The event cameras wait on the far side looking along +z; the game mirrors them onto the
     // player. Each event frames its pose a little differently.

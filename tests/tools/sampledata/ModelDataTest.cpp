@@ -178,6 +178,23 @@ TEST_F(ModelDataTest, BallHasThreeLooksAndItsMarksAreSeeThrough) {
         ASSERT_NE(quad, nullptr);
         EXPECT_EQ(quad->blendMode(), 4);
     }
+    // The shadow is a disc about a ball and a bit across; the ring stands 0.051 over its origin,
+    // which the game places 0.05 under the ball, so a ring at a bounce shows above the top.
+    struct Mark {
+        const char* file;
+        double half, y;
+    };
+    for (const Mark& m : {Mark{"ball_shadow.nxf", 0.025, 0.0}, Mark{"fx_ball_hit02.nxf", 0.04, 0.051}}) {
+        SCOPED_TRACE(m.file);
+        Scene3D mark;
+        ASSERT_TRUE(mark.load(m.file, "", nullptr));
+        auto* quad = dynamic_cast<TransformNode*>(mark.nodeAt(1));
+        ASSERT_NE(quad, nullptr);
+        EXPECT_TRUE(quad->isDynamic());
+        EXPECT_NEAR(toDouble(quad->localBox.max.x), m.half, 0.001);
+        // Flat meshes get boxes a little thick; the middle is where the quad lies.
+        EXPECT_NEAR(0.5 * (toDouble(quad->localBox.min.y) + toDouble(quad->localBox.max.y)), m.y, 0.001);
+    }
 }
 
 TEST_F(ModelDataTest, VenuesHaveThinUnitBoundsAndFourEventCameras) {
@@ -191,7 +208,8 @@ TEST_F(ModelDataTest, VenuesHaveThinUnitBoundsAndFourEventCameras) {
             const char* name;
             double y, half[3];
         };
-        for (const Bound& b : {Bound{"bound_table", 0.75, {0.7625, 0.01, 1.37}}, Bound{"bound_net", 0.836, {0.915, 0.07625, 0.01}}}) {
+        for (const Bound& b : {Bound{"bound_table", 0.75, {1.05, 0.01, 1.37}},
+                                  Bound{"bound_net", 0.83625, {1.2, 0.07625, 0.01}}}) {
             auto* box = dynamic_cast<CollisionBoxNode*>(scene.node(b.name));
             ASSERT_NE(box, nullptr) << b.name;
             expectNear(box->worldPosition(), 0.0, b.y, 0.0, 0.001, b.name);
@@ -202,6 +220,19 @@ TEST_F(ModelDataTest, VenuesHaveThinUnitBoundsAndFourEventCameras) {
         auto* table = dynamic_cast<CollisionBoxNode*>(scene.node("bound_table"));
         ASSERT_NE(table, nullptr);
         EXPECT_NEAR(toDouble(table->worldPosition().y) + toDouble(table->localOrientedBox.halfExtents.y), 0.76, 0.001);
+
+        // The coloured top stops 2 cm short of every edge (the white lines); the net spans 2.4 m
+        // and stands 15.25 cm over the top, seen through.
+        TransformNode* top = transformNamed(scene, "table_top");
+        auto* net = dynamic_cast<RenderableNode*>(transformNamed(scene, "net"));
+        ASSERT_NE(top, nullptr);
+        ASSERT_NE(net, nullptr);
+        // (Flat meshes get boxes 5 mm thicker each way across.)
+        expectNear(top->localBox.max, 1.03, 0.765, 1.35, 0.001, "coloured top");
+        expectNear(top->localBox.min, -1.03, 0.755, -1.35, 0.001, "coloured top");
+        expectNear(net->localBox.max, 1.2, 0.9125, 0.005, 0.001, "net");
+        expectNear(net->localBox.min, -1.2, 0.76, -0.005, 0.001, "net");
+        EXPECT_EQ(net->blendMode(), 4);
 
         EXPECT_EQ(scene.cameraList().count(), 4);
         for (int c = 24; c <= 27; ++c) {
