@@ -20,20 +20,9 @@
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
 #include "platform/FileSystem.h"
+#include "testing/NullDevice3D.h"
 
 namespace {
-
-// A device that accepts everything and draws nothing, so the time is the game's own.
-class NullDevice final : public Device3D {
-protected:
-    void onClear(std::uint32_t, Fixed, std::uint32_t) override {}
-    void onDraw(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-    bool onCreateTexture(const DeviceTexture&, const std::uint32_t*, std::uint32_t& handle) override {
-        handle = 0;
-        return true;
-    }
-    void onDestroyTexture(const DeviceTexture&) override {}
-};
 
 class BenchScreen final : public PlayScreen {
 public:
@@ -60,7 +49,7 @@ public:
 // and particles and the west venue (its fires, collision boxes and surroundings) loaded, and
 // the screen entered on it, once.
 struct Environment {
-    NullDevice device;
+    NullDevice3D device;
     GameState* state = nullptr;
     BenchScreen screen;
     bool ready = false;
