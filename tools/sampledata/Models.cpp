@@ -617,6 +617,97 @@ void venueProps(MeshBuilder& m, int venue) {
     }
 }
 
+// Scenery of its own texture beside the court, to the sides only: the follow camera looks down
+// the court and the event cameras along +z from the far side, so nothing stands between them
+// and the table or the players. Canada: a lake along the left side with the pines on its shore
+// and the lodge's log wall on the right. China: misty peaks seen past both colonnades.
+void venueScenery(ZipWriter& zip, SceneAssembly& scene, const VenueLook& v, int venue) {
+    const std::string name = v.name;
+    if (venue == 2) {
+        // Logs of 0.3 m, each lit from above: bright on its upper curve, dark in the seam below.
+        Canvas logs(64, 96, v.wall);
+        for (int y = 0; y < 96; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const float t = static_cast<float>(y % 8) / 7.0f;   // 0 at a log's top, 1 at its seam
+                const float f = y % 8 == 7 ? 0.35f : 1.2f - 0.6f * (t - 0.25f) * (t - 0.25f) * 2.0f;
+                logs.setPixel(x, y, ModelTexture::scaled(v.wall, f));
+            }
+        for (int y = 0; y < 96; y += 8) logs.disc(static_cast<float>((y * 13) % 64), static_cast<float>(y) + 3.5f,
+                                                   2.5f, ModelTexture::scaled(v.wall, 0.7f));   // knots
+        ModelTexture::noise(logs, 0.08f, 53);
+        ModelTexture::light(logs, [](int, int y) { return 1.0f - 0.25f * static_cast<float>(y) / 95.0f; });
+        addTexture(zip, name + "_logs.tga", logs);
+        MeshBuilder wall;
+        wall.texturedQuad({5.95f, 0.0f, -8.0f}, {5.95f, 0.0f, 8.0f}, {5.95f, 3.6f, 8.0f}, {5.95f, 3.6f, -8.0f}, 0.0f,
+                          0.0f, 4.0f, 1.0f);
+        scene.add(wall.node("log_wall", scene.material("logs", {name + "_logs.tga"})));
+
+        // The lake: deep toward the wall, shallow and paler at its shore, ripples catching the sky.
+        Canvas lake(32, 128, 0xFF1E4C7Au);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 32; ++x)
+                lake.setPixel(x, y, mixColour(0xFF1A3E6Au, 0xFF4A8AB8u, static_cast<float>(x) / 31.0f));
+        for (int y = 3; y < 128; y += 7)
+            lake.line(static_cast<float>((y * 11) % 20), static_cast<float>(y), static_cast<float>((y * 11) % 20 + 9),
+                      static_cast<float>(y), 1.0f, 0xB0C8E4F8u);
+        lake.fillRect(29, 0, 3, 128, 0xFFB8A880u);   // the shore's sand
+        ModelTexture::light(lake, [](int, int y) { return 0.85f + 0.3f * static_cast<float>(y) / 127.0f; });
+        addTexture(zip, name + "_lake.tga", lake);
+        MeshBuilder water;
+        constexpr float kWaterY = 0.01f;
+        water.texturedQuad({-4.2f, kWaterY, -8.0f}, {-5.95f, kWaterY, -8.0f}, {-5.95f, kWaterY, 8.0f},
+                           {-4.2f, kWaterY, 8.0f}, 1.0f, 1.0f, 0.0f, 0.0f);
+        scene.add(water.node("lake", scene.material("lake", {name + "_lake.tga"})));
+
+        // Past the shore the lake runs to wooded hills under the sky: the barriers hide the water
+        // at the court's feet, so the view across it is what shows.
+        Canvas across(128, 64, 0xFF000000u);
+        across.gradientRect(0, 0, 128, 30, 0.0f, v.skyTop, v.skyBottom);
+        across.polygon({0, 30, 0, 22, 20, 18, 44, 23, 70, 16, 96, 21, 128, 17, 128, 30}, 0xFF5A6E88u);
+        for (int i = 0; i < 32; ++i) {
+            const float x = 2.0f + 4.0f * static_cast<float>(i), top = 22.0f + static_cast<float>((i * 5) % 4);
+            across.polygon({x - 2.5f, 30, x, top, x + 2.5f, 30}, 0xFF1E3A26u);
+        }
+        across.gradientRect(0, 30, 128, 34, 0.0f, 0xFF6A9AC8u, 0xFF1A3E6Au);
+        for (int y = 33; y < 64; y += 4)
+            across.line(static_cast<float>((y * 23) % 110), static_cast<float>(y),
+                        static_cast<float>((y * 23) % 110 + 6 + y / 8), static_cast<float>(y), 1.0f, 0x90D8ECF8u);
+        ModelTexture::light(across, [](int x, int) { return 0.95f + 0.15f * static_cast<float>(x) / 127.0f; });
+        addTexture(zip, name + "_across.tga", across);
+        MeshBuilder view;
+        view.texturedQuad({-5.95f, 0.0f, 8.0f}, {-5.95f, 0.0f, -8.0f}, {-5.95f, 6.0f, -8.0f}, {-5.95f, 6.0f, 8.0f},
+                          0.0f, 0.0f, 1.0f, 1.0f);
+        scene.add(view.node("lake_view", scene.material("lake_view", {name + "_across.tga"})));
+    } else if (venue == 1) {
+        // Peaks in three ranges, paler and bluer with distance, their feet lost in mist.
+        Canvas peaks(128, 64, 0xFF000000u);
+        peaks.gradientRect(0, 0, 128, 64, 0.0f, v.skyTop, v.skyBottom);
+        const std::uint32_t ranges[3] = {0xFF9A8AA0u, 0xFF6A5A78u, 0xFF3E3048u};
+        for (int r = 0; r < 3; ++r) {
+            std::vector<float> outline{0.0f, 64.0f};
+            for (int i = 0; i <= 8; ++i) {
+                const float x = 16.0f * static_cast<float>(i);
+                const float top = 14.0f + 9.0f * static_cast<float>(r) + static_cast<float>((i * 17 + r * 29) % 13);
+                outline.insert(outline.end(), {x, top + (i % 2 ? 10.0f : 0.0f)});
+            }
+            outline.insert(outline.end(), {128.0f, 64.0f});
+            peaks.polygon(outline, ranges[r]);
+            for (int m = 0; m < 4; ++m)
+                peaks.glow(16.0f + 32.0f * static_cast<float>(m), 44.0f + 7.0f * static_cast<float>(r), 30.0f, 6.0f,
+                           0xC8F0E0E8u);
+        }
+        ModelTexture::light(peaks, [](int x, int) { return 0.9f + 0.2f * static_cast<float>(x) / 127.0f; });
+        addTexture(zip, name + "_peaks.tga", peaks);
+        MeshBuilder view;
+        constexpr float kH = 6.0f;
+        view.texturedQuad({-5.95f, 0.0f, 8.0f}, {-5.95f, 0.0f, -8.0f}, {-5.95f, kH, -8.0f}, {-5.95f, kH, 8.0f}, 0.0f,
+                          0.0f, 2.0f, 1.0f);
+        view.texturedQuad({5.95f, 0.0f, -8.0f}, {5.95f, 0.0f, 8.0f}, {5.95f, kH, 8.0f}, {5.95f, kH, -8.0f}, 0.0f, 0.0f,
+                          2.0f, 1.0f);
+        scene.add(view.node("misty_peaks", scene.material("peaks", {name + "_peaks.tga"})));
+    }
+}
+
 // Fires burn in bowls on posts at these places, beside the court.
 const V3 kFirePlaces[2] = {{-3.2f, 1.05f, 4.2f}, {3.2f, 1.05f, 4.2f}};
 
@@ -671,6 +762,7 @@ void addVenue(ZipWriter& zip, int venue) {
     backdrop.texturedQuad({6.0f, 0.0f, 8.0f}, {-6.0f, 0.0f, 8.0f}, {-6.0f, 6.0f, 8.0f}, {6.0f, 6.0f, 8.0f}, 0.0f, 0.0f,
                           1.0f, 1.0f);
     scene.add(backdrop.node("backdrop", backdropMat));
+    venueScenery(zip, scene, v, venue);
 
     // The table: its top showing the lines, the sides and frame, legs and feet.
     // The two coloured halves of the top leave the edges and centre line to white strips laid

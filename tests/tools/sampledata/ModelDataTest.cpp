@@ -259,6 +259,44 @@ TEST_F(ModelDataTest, VenuesHaveThinUnitBoundsAndFourEventCameras) {
     }
 }
 
+// The scenery beside two courts keeps out of every camera's way: past the barriers at the sides
+// (the follow camera looks down the court, the event cameras along it), on the floor or rising
+// from it, and inside the far plane.
+TEST_F(ModelDataTest, SceneryStandsBesideTheCourtOutOfTheCamerasWay) {
+    struct Piece {
+        const char* venue;
+        const char* node;
+        bool bothSides;
+    };
+    for (const Piece& p : {Piece{"canada.nxf", "lake", false}, Piece{"canada.nxf", "lake_view", false},
+                           Piece{"canada.nxf", "log_wall", false}, Piece{"china.nxf", "misty_peaks", true}}) {
+        SCOPED_TRACE(std::string(p.venue) + " " + p.node);
+        Scene3D scene;
+        ASSERT_TRUE(scene.load(p.venue, "", nullptr));
+        TransformNode* n = transformNamed(scene, p.node);
+        ASSERT_NE(n, nullptr);
+        ASSERT_EQ(n->typeId(), NodeType::kMesh);
+        const BoundingBox& box = n->localBox;
+        const double minX = toDouble(box.min.x), maxX = toDouble(box.max.x);
+        if (p.bothSides) {
+            EXPECT_LE(maxX, 6.0);
+            EXPECT_GE(minX, -6.0);
+            EXPECT_GT(maxX, 5.9);
+            EXPECT_LT(minX, -5.9);
+        } else {
+            EXPECT_TRUE(minX >= 4.0 || maxX <= -4.0) << minX << " .. " << maxX;
+        }
+        EXPECT_GE(toDouble(box.min.y), -0.01);
+        for (const Fixed e : {box.min.z, box.max.z, box.max.y}) EXPECT_LT(std::fabs(toDouble(e)), 50.0);
+    }
+    // The peaks are two quads, one at each wall, with nothing in the court between them.
+    Scene3D china;
+    ASSERT_TRUE(china.load("china.nxf", "", nullptr));
+    auto* peaks = dynamic_cast<MeshNode*>(transformNamed(china, "misty_peaks"));
+    ASSERT_NE(peaks, nullptr);
+    EXPECT_EQ(peaks->vertexCount(), 8);
+}
+
 TEST_F(ModelDataTest, TrainingBlocksCarryTheirBoxAndTheDummyHoldsSixteenPlaces) {
     for (int b = 0; b < 16; ++b) {
         const std::string name = (b < 10 ? "serve_block0" : "serve_block") + std::to_string(b) + ".nxf";
