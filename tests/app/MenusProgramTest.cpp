@@ -1,0 +1,283 @@
+// The real program on the build's sample data, driven through its menus by a script: the main
+// menu's carousel, the options page and its save file across two runs, and quitting. Frames are
+// sampled a few apart once each screen has settled, so a frame or two of slack in loading does
+// not matter. The pictures that show each state are kept under the build folder
+// (menus_program/) to be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/EngineHeap.h"
+#include "platform/ImageLoader.h"
+#include "platform/Surface.h"
+#include "testing/EngineTest.h"
+#include "tests/app/ProgramTestSupport.h"
+
+namespace {
+
+// The title takes Return from about frame 680; the main menu has loaded by about 1010.
+constexpr std::uint32_t kReturnFrame = 840;
+constexpr std::uint32_t kMenuReady = 1040;
+constexpr std::uint32_t kKeyGap = 40;   // a carousel move has ended well within this
+// Options, chosen at kMenuReady + 2 gaps, shows from about frame 1190.
+constexpr std::uint32_t kOptionsReady = 1240;
+constexpr std::uint32_t kOptionKeyGap = 8;
+
+std::string sampleData() {
+    const char* data = std::getenv("RALLUX_SAMPLE_DATA");
+    return data != nullptr ? data : "";
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgb;
+
+    std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+    int count(int x0, int y0, int x1, int y1, const std::function<bool(std::uint32_t)>& test) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+    // How many pixels of the box [x0, x1) x [y0, y1) differ between the pictures.
+    int differing(const Picture& other, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += at(x, y) != other.at(x, y) ? 1 : 0;
+        return n;
+    }
+};
+
+Picture readPicture(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Picture p;
+    Surface* s = ImageLoader::loadSurfaceFromMemory(bytes.data(), bytes.size(), kPixelFormatArgb8888);
+    if (s == nullptr) return p;
+    p.width = s->width();
+    p.height = s->height();
+    p.rgb.assign(s->pixels(), s->pixels() + static_cast<std::size_t>(p.width) * p.height);
+    for (std::uint32_t& c : p.rgb) c &= 0xFFFFFFu;
+    heapDelete(s);
+    return p;
+}
+
+int red(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
+int green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
+int blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
+// The highlight's warm glow on the dark blue hall, dim or bright as it blinks.
+bool isGlow(std::uint32_t c) { return red(c) > 100 && red(c) > blue(c) + 30 && green(c) > blue(c); }
+
+// The mean colour of a box as 0xRRGGBB.
+std::uint32_t meanColour(const Picture& p, int x0, int y0, int x1, int y1) {
+    std::uint64_t r = 0, g = 0, b = 0, n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n) {
+            r += static_cast<std::uint64_t>(red(p.at(x, y)));
+            g += static_cast<std::uint64_t>(green(p.at(x, y)));
+            b += static_cast<std::uint64_t>(blue(p.at(x, y)));
+        }
+    return static_cast<std::uint32_t>((r / n) << 16 | (g / n) << 8 | (b / n));
+}
+
+int colourDistance(std::uint32_t a, std::uint32_t b) {
+    return std::abs(red(a) - red(b)) + std::abs(green(a) - green(b)) + std::abs(blue(a) - blue(b));
+}
+
+// A scripted run: key presses (each let go a frame later) and the frames to take.
+class ScriptedRun {
+public:
+    ScriptedRun(std::filesystem::path folder, std::string name) : m_folder(std::move(folder)), m_name(std::move(name)) {
+        std::filesystem::create_directories(m_folder / m_name);
+    }
+    void press(std::uint32_t frame, const char* key) {
+        m_script += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
+    }
+    void shoot(std::uint32_t frame) { m_shots.push_back(frame); }
+    std::filesystem::path shot(std::uint32_t frame) const { return m_folder / m_name / ("f" + std::to_string(frame) + ".png"); }
+    Picture picture(std::uint32_t frame) const { return readPicture(shot(frame)); }
+
+    ProgramResult start(std::uint32_t frames, const std::filesystem::path& save) const {
+        const std::filesystem::path script = m_folder / (m_name + ".txt");
+        std::ofstream(script) << m_script;
+        std::string args = "--headless --frames " + std::to_string(frames) + " --script " + script.string() +
+                           " --save-dir " + save.string();
+        for (std::uint32_t f : m_shots) args += " --screenshot " + std::to_string(f) + ":" + shot(f).string();
+        return runProgram(args);
+    }
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_name;
+    std::string m_script;
+    std::vector<std::uint32_t> m_shots;
+};
+
+std::vector<std::int32_t> readSave(const std::filesystem::path& save) {
+    std::ifstream in(save / "MyGames" / "KTRB700311_Rallux" / "KTRB700311_RLX_save.dat", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int32_t> values;
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + k])); };
+        values.push_back(static_cast<std::int32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24));
+    }
+    return values;
+}
+
+class MenusProgramTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (sampleData().empty() || !std::filesystem::exists(sampleData() + "/data_320.cfl"))
+            GTEST_SKIP() << "the sample data are not built";
+        folder = m_data.root().path();
+        kept = std::filesystem::path(sampleData()).parent_path() / "menus_program";
+        std::filesystem::create_directories(kept);
+    }
+
+    void keep(const ScriptedRun& run, std::uint32_t frame, const std::string& name) const {
+        std::error_code ec;
+        std::filesystem::copy_file(run.shot(frame), kept / (name + ".png"), std::filesystem::copy_options::overwrite_existing, ec);
+        EXPECT_FALSE(ec) << name;
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path kept;
+};
+
+// The front panel's face, inside its frame.
+std::uint32_t frontPanel(const Picture& p) { return meanColour(p, 110, 100, 210, 150); }
+// The highlight's glow round the front panel, above its top edge and left of its left edge.
+int frontHighlight(const Picture& p) { return p.count(100, 84, 220, 91, isGlow) + p.count(92, 100, 99, 180, isGlow); }
+
+TEST_F(MenusProgramTest, EachDownTurnsTheCarouselOnePoseAndSixComeBackToTheTournament) {
+    ScriptedRun run(folder, "carousel");
+    run.press(kReturnFrame, "Return");
+    // Each pose is sampled every other frame over most of a blink of its highlight, from once
+    // the move has ended to just before the next key.
+    constexpr std::uint32_t kFirstSample = 10, kLastSample = kKeyGap - 2;
+    for (std::uint32_t k = 0; k <= 6; ++k) {
+        const std::uint32_t base = kMenuReady - kKeyGap + k * kKeyGap;
+        if (k > 0) run.press(base, "Down");
+        for (std::uint32_t s = kFirstSample; s <= kLastSample; s += 2) run.shoot(base + s);
+    }
+    const ProgramResult r = run.start(kMenuReady + 6 * kKeyGap + 2, folder / "save");
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    std::vector<std::uint32_t> faces;
+    for (std::uint32_t k = 0; k <= 6; ++k) {
+        const std::uint32_t base = kMenuReady - kKeyGap + k * kKeyGap;
+        const Picture first = run.picture(base + kFirstSample);
+        ASSERT_EQ(first.width, 320) << "pose " << k;
+        const std::uint32_t face = frontPanel(first);
+        int brightest = 0;
+        std::uint32_t brightestFrame = base + kFirstSample;
+        for (std::uint32_t s = kFirstSample; s <= kLastSample; s += 2) {
+            const Picture p = run.picture(base + s);
+            ASSERT_EQ(p.width, 320);
+            EXPECT_LE(colourDistance(frontPanel(p), face), 6) << "pose " << k << " still moving at frame " << base + s;
+            if (frontHighlight(p) > brightest) {
+                brightest = frontHighlight(p);
+                brightestFrame = base + s;
+            }
+        }
+        // The highlight blinks; at its brightest its gold frame runs round the front panel.
+        EXPECT_GE(brightest, 300) << "pose " << k << ": no highlight on the front panel";
+        faces.push_back(face);
+        keep(run, brightestFrame, "carousel_" + std::to_string(k));
+    }
+    // Six different entries come to the front, then the first again.
+    for (std::size_t i = 0; i < 6; ++i)
+        for (std::size_t j = i + 1; j < 6; ++j)
+            EXPECT_GT(colourDistance(faces[i], faces[j]), 30) << "poses " << i << " and " << j << " show the same face";
+    EXPECT_LE(colourDistance(faces[6], faces[0]), 6) << "six moves do not come back to the tournament";
+}
+
+// The settings rows of the options page: their names on the left, their values on the right.
+constexpr int kRowTop = 36, kRowHeight = 22;
+int rowDifference(const Picture& a, const Picture& b, int row) {
+    return a.differing(b, 0, kRowTop + row * kRowHeight, 320, kRowTop + (row + 1) * kRowHeight);
+}
+// A volume's arrow may sit a pixel apart: the page steps the effects by just under a tenth,
+// the save file keeps whole tenths.
+constexpr int kSameRow = 24;
+constexpr int kOtherRow = 40;
+
+// Title, main menu, up twice to options and into it.
+void toOptions(ScriptedRun& run) {
+    run.press(kReturnFrame, "Return");
+    run.press(kMenuReady, "Up");
+    run.press(kMenuReady + kKeyGap, "Up");
+    run.press(kMenuReady + 2 * kKeyGap, "Return");
+}
+
+TEST_F(MenusProgramTest, AllFiveSettingsChangedAndConfirmedAreSavedAndShownByTheNextRun) {
+    const std::filesystem::path save = folder / "save";
+    ScriptedRun first(folder, "options_first");
+    toOptions(first);
+    std::uint32_t f = kOptionsReady;
+    first.shoot(f - 8);
+    first.shoot(f - 4);
+    const auto key = [&](const char* name, int times) {
+        for (int i = 0; i < times; ++i, f += kOptionKeyGap) first.press(f, name);
+    };
+    key("Right", 1);   // difficulty to hard
+    key("Down", 1);
+    key("Right", 1);   // deuce off
+    key("Down", 1);
+    key("Right", 2);   // 7 -> 11 -> 15 points
+    key("Down", 1);
+    key("Right", 5);   // effects 1.0 -> 1.5
+    key("Down", 1);
+    key("Right", 4);   // music 8 -> 12
+    key("Down", 4);    // past key help and the resets to OK
+    first.shoot(f);
+    first.shoot(f + 4);
+    const std::uint32_t changed = f + 4;
+    f += 8;
+    key("Return", 1);
+    ASSERT_EQ(first.start(f + 200, save).status, 0);
+
+    const std::vector<std::int32_t> values = readSave(save);
+    ASSERT_EQ(values.size(), 138u) << "no save file written on OK";
+    EXPECT_EQ(values[9], 1) << "difficulty";
+    EXPECT_EQ(values[10], 0) << "deuce";
+    EXPECT_EQ(values[11], 2) << "points";
+    EXPECT_EQ(values[12], 15) << "effect volume in tenths";
+    EXPECT_EQ(values[13], 12) << "music volume";
+
+    ScriptedRun second(folder, "options_second");
+    toOptions(second);
+    second.shoot(kOptionsReady - 8);
+    second.shoot(kOptionsReady - 4);
+    ASSERT_EQ(second.start(kOptionsReady + 2, save).status, 0);
+
+    const Picture fresh = first.picture(kOptionsReady - 4);
+    const Picture edited = first.picture(changed);
+    ASSERT_EQ(fresh.width, 320);
+    ASSERT_EQ(edited.width, 320);
+    EXPECT_EQ(fresh.differing(first.picture(kOptionsReady - 8), 0, 0, 320, 240), 0) << "the page was not still yet";
+    for (std::uint32_t shot : {kOptionsReady - 8, kOptionsReady - 4}) {
+        const Picture again = second.picture(shot);
+        ASSERT_EQ(again.width, 320) << shot;
+        // The cursor is on the difficulty in both fresh pages; it shows another value.
+        EXPECT_GE(rowDifference(again, fresh, 0), kOtherRow) << "frame " << shot << ": the difficulty is not the stored one";
+        for (int row = 1; row <= 4; ++row) {
+            EXPECT_LE(rowDifference(again, edited, row), kSameRow) << "frame " << shot << ", row " << row << " differs from the confirmed value";
+            EXPECT_GE(rowDifference(again, fresh, row), kOtherRow) << "frame " << shot << ", row " << row << " still shows the default";
+        }
+    }
+    keep(first, kOptionsReady - 4, "options_fresh");
+    keep(first, changed, "options_changed");
+    keep(second, kOptionsReady - 4, "options_second_run");
+}
+
+}  // namespace
