@@ -5,6 +5,7 @@
 // (menus_program/) to be looked at.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -110,8 +111,9 @@ public:
         std::ofstream(script) << m_script;
         std::string args = "--headless --frames " + std::to_string(frames) + " --script " + script.string() +
                            " --save-dir " + save.string();
-        for (std::uint32_t f : m_shots) args += " --screenshot " + std::to_string(f) + ":" + shot(f).string();
-        return runProgram(args);
+        for (std::uint32_t f : m_shots)
+            if (f < frames) args += " --screenshot " + std::to_string(f) + ":" + shot(f).string();
+        return runProgram(args + " --stats");
     }
 
 private:
@@ -121,8 +123,12 @@ private:
     std::vector<std::uint32_t> m_shots;
 };
 
+std::filesystem::path saveFile(const std::filesystem::path& save) {
+    return save / "MyGames" / "KTRB700311_Rallux" / "KTRB700311_RLX_save.dat";
+}
+
 std::vector<std::int32_t> readSave(const std::filesystem::path& save) {
-    std::ifstream in(save / "MyGames" / "KTRB700311_Rallux" / "KTRB700311_RLX_save.dat", std::ios::binary);
+    std::ifstream in(saveFile(save), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::int32_t> values;
     for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
@@ -278,6 +284,73 @@ TEST_F(MenusProgramTest, AllFiveSettingsChangedAndConfirmedAreSavedAndShownByThe
     keep(first, kOptionsReady - 4, "options_fresh");
     keep(first, changed, "options_changed");
     keep(second, kOptionsReady - 4, "options_second_run");
+}
+
+// The frame count --stats prints at exit, or -1.
+long framesRun(const std::string& output) {
+    const std::size_t at = output.find("frames: ");
+    return at == std::string::npos ? -1 : std::strtol(output.c_str() + at + 8, nullptr, 10);
+}
+
+// The yes/no question's buttons, YES left and NO right; the chosen one is orange.
+bool isOrange(std::uint32_t c) { return red(c) > 200 && green(c) > 80 && green(c) < 170 && blue(c) < 80; }
+int yesLit(const Picture& p) { return p.count(80, 128, 152, 156, isOrange); }
+int noLit(const Picture& p) { return p.count(168, 128, 240, 156, isOrange); }
+
+TEST_F(MenusProgramTest, QuitAsksFirstNoKeepsTheMenuAndYesSavesAndEndsTheProgram) {
+    const std::filesystem::path save = folder / "save";
+    ScriptedRun run(folder, "quit");
+    run.press(kReturnFrame, "Return");
+    run.press(kMenuReady, "Up");                 // quit to the front
+    run.press(kMenuReady + kKeyGap, "Return");   // the question, on NO
+    run.press(kMenuReady + 60, "Return");        // NO
+    run.press(kMenuReady + 80, "Return");        // the question again
+    run.press(kMenuReady + 90, "Right");         // to YES
+    run.press(kMenuReady + 100, "Return");       // YES
+    const std::uint32_t before = kMenuReady + kKeyGap - 4, asked[] = {kMenuReady + 50, kMenuReady + 56},
+                        answeredNo[] = {kMenuReady + 66, kMenuReady + 72}, onYes[] = {kMenuReady + 94, kMenuReady + 98};
+    for (std::uint32_t f : {before, asked[0], asked[1], answeredNo[0], answeredNo[1], onYes[0], onYes[1]}) run.shoot(f);
+
+    // Up to the second question only: NO left the menu running, and the save file as it was.
+    constexpr long kLimit = 1400;
+    ProgramResult r = run.start(kMenuReady + 86, save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Picture menu = run.picture(before);
+    ASSERT_EQ(menu.width, 320);
+    for (std::uint32_t f : asked) {
+        const Picture p = run.picture(f);
+        ASSERT_EQ(p.width, 320) << f;
+        EXPECT_GE(noLit(p), 300) << "frame " << f << ": NO is not chosen first";
+        EXPECT_EQ(yesLit(p), 0) << "frame " << f;
+    }
+    for (std::uint32_t f : answeredNo) {
+        const Picture p = run.picture(f);
+        ASSERT_EQ(p.width, 320) << f;
+        EXPECT_EQ(noLit(p) + yesLit(p), 0) << "frame " << f << ": the question is still open";
+        EXPECT_LE(colourDistance(frontPanel(p), frontPanel(menu)), 6) << "frame " << f << ": the carousel moved";
+    }
+    keep(run, asked[1], "quit_question");
+    keep(run, answeredNo[1], "quit_no");
+
+    ASSERT_TRUE(std::filesystem::exists(saveFile(save)));
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    std::filesystem::last_write_time(saveFile(save), old);
+
+    // The whole script: YES saves and ends the run long before its frames are done.
+    r = run.start(kLimit, save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (std::uint32_t f : onYes) {
+        const Picture p = run.picture(f);
+        ASSERT_EQ(p.width, 320) << f;
+        EXPECT_GE(yesLit(p), 300) << "frame " << f << ": YES is not chosen";
+        EXPECT_EQ(noLit(p), 0) << "frame " << f;
+    }
+    keep(run, onYes[1], "quit_yes");
+    const long frames = framesRun(r.output);
+    EXPECT_GT(frames, static_cast<long>(kMenuReady + 100));
+    EXPECT_LT(frames, kLimit) << "YES did not end the program";
+    EXPECT_GT(std::filesystem::last_write_time(saveFile(save)), old) << "YES did not write the save file";
+    EXPECT_EQ(readSave(save).size(), 138u);
 }
 
 }  // namespace
