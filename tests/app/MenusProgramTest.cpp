@@ -353,4 +353,77 @@ TEST_F(MenusProgramTest, QuitAsksFirstNoKeepsTheMenuAndYesSavesAndEndsTheProgram
     EXPECT_EQ(readSave(save).size(), 138u);
 }
 
+// The pause menu's entries, RESUME on top; the chosen one is a darker orange bar.
+bool isBar(std::uint32_t c) { return red(c) > 130 && green(c) > 60 && green(c) < 130 && blue(c) < 70; }
+int pauseEntryLit(const Picture& p, int entry) { return p.count(80, 78 + entry * 36, 240, 96 + entry * 36, isBar); }
+// The select's heading, bright unless something is drawn over the select and dims it.
+bool isBright(std::uint32_t c) { return red(c) + green(c) + blue(c) > 600; }
+int headingLit(const Picture& p) { return p.count(0, 0, 320, 24, isBright); }
+
+TEST_F(MenusProgramTest, TheSelectPausesAndResumesAndGoesBackToTheMainMenu) {
+    ScriptedRun run(folder, "select");
+    run.press(kReturnFrame, "Return");
+    run.press(kMenuReady, "Return");   // the tournament
+    run.press(1260, "F1");
+    run.press(1300, "Down");           // quit to menu
+    run.press(1320, "Return");         // asks, on NO
+    run.press(1350, "Return");         // NO
+    run.press(1380, "Up");             // resume
+    run.press(1400, "Return");
+    run.press(1440, "Ctrl");           // back
+    const std::uint32_t select[] = {1244, 1252}, paused[] = {1280, 1290}, asked[] = {1336, 1344},
+                        answered[] = {1366, 1374}, resumed[] = {1416, 1424}, back[] = {1680, 1700};
+    const std::uint32_t menuBefore = kMenuReady - 4;
+    run.shoot(menuBefore);
+    for (const std::uint32_t* group : {select, paused, asked, answered, resumed, back})
+        for (int i = 0; i < 2; ++i) run.shoot(group[i]);
+    const ProgramResult r = run.start(1702, folder / "save");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto picture = [&](std::uint32_t f) {
+        Picture p = run.picture(f);
+        EXPECT_EQ(p.width, 320) << "frame " << f;
+        return p;
+    };
+    constexpr int kLit = 1000, kUnlit = 100;
+    for (std::uint32_t f : select) {
+        const Picture p = picture(f);
+        EXPECT_GE(headingLit(p), 200) << "frame " << f << ": no select";
+        EXPECT_LT(pauseEntryLit(p, 0), kUnlit) << "frame " << f;
+    }
+    for (std::uint32_t f : paused) {
+        const Picture p = picture(f);
+        EXPECT_LT(headingLit(p), 20) << "frame " << f << ": the select is not dimmed";
+        EXPECT_GE(pauseEntryLit(p, 0), kLit) << "frame " << f << ": the pause menu is not up on RESUME";
+        EXPECT_LT(pauseEntryLit(p, 1), kUnlit) << "frame " << f;
+    }
+    for (std::uint32_t f : asked) {
+        const Picture p = picture(f);
+        EXPECT_GE(noLit(p), 300) << "frame " << f << ": the question is not up on NO";
+        EXPECT_EQ(yesLit(p), 0) << "frame " << f;
+    }
+    for (std::uint32_t f : answered) {
+        const Picture p = picture(f);
+        EXPECT_EQ(noLit(p) + yesLit(p), 0) << "frame " << f << ": the question is still open";
+        EXPECT_GE(pauseEntryLit(p, 1), kLit) << "frame " << f << ": the pause menu closed with the question";
+        EXPECT_LT(pauseEntryLit(p, 0), kUnlit) << "frame " << f;
+    }
+    for (std::uint32_t f : resumed) {
+        const Picture p = picture(f);
+        EXPECT_GE(headingLit(p), 200) << "frame " << f << ": the select is not back";
+        EXPECT_LT(pauseEntryLit(p, 0) + pauseEntryLit(p, 1), kUnlit) << "frame " << f << ": the pause menu is still up";
+    }
+    const Picture menu = picture(menuBefore);
+    ASSERT_EQ(menu.width, 320);
+    for (std::uint32_t f : back) {
+        const Picture p = picture(f);
+        EXPECT_LE(colourDistance(frontPanel(p), frontPanel(menu)), 6) << "frame " << f << ": not the main menu on the tournament";
+    }
+    keep(run, select[1], "select");
+    keep(run, paused[1], "select_paused");
+    keep(run, asked[1], "select_pause_question");
+    keep(run, answered[1], "select_pause_no");
+    keep(run, resumed[1], "select_resumed");
+    keep(run, back[1], "select_back");
+}
+
 }  // namespace
