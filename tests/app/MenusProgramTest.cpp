@@ -159,6 +159,11 @@ protected:
     std::filesystem::path kept;
 };
 
+// The yes/no question's buttons, YES left and NO right; the chosen one is orange.
+bool isOrange(std::uint32_t c) { return red(c) > 200 && green(c) > 80 && green(c) < 170 && blue(c) < 80; }
+int yesLit(const Picture& p) { return p.count(80, 128, 152, 156, isOrange); }
+int noLit(const Picture& p) { return p.count(168, 128, 240, 156, isOrange); }
+
 // The front panel's face, inside its frame.
 std::uint32_t frontPanel(const Picture& p) { return meanColour(p, 110, 100, 210, 150); }
 // The highlight's glow round the front panel, above its top edge and left of its left edge.
@@ -281,6 +286,45 @@ TEST_F(MenusProgramTest, AllFiveSettingsChangedAndConfirmedAreSavedAndShownByThe
             EXPECT_GE(rowDifference(again, fresh, row), kOtherRow) << "frame " << shot << ", row " << row << " still shows the default";
         }
     }
+
+    // Reset settings, YES, then back: the page shows the reset values, the file is left alone.
+    const std::string stored = [&] {
+        std::ifstream in(saveFile(save), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    std::filesystem::last_write_time(saveFile(save), old);
+    ScriptedRun third(folder, "options_reset");
+    toOptions(third);
+    f = kOptionsReady;
+    for (int i = 0; i < 7; ++i, f += kOptionKeyGap) third.press(f, "Down");
+    third.press(f, "Return");
+    const std::uint32_t askedNo = f + 6;
+    third.press(f + 10, "Right");
+    const std::uint32_t askedYes = f + 16;
+    third.press(f + 20, "Return");
+    const std::uint32_t reset = f + 28;
+    third.press(f + 40, "Ctrl");
+    for (std::uint32_t shot : {askedNo, askedYes, reset}) third.shoot(shot);
+    ASSERT_EQ(third.start(f + 200, save).status, 0);
+    EXPECT_GE(noLit(third.picture(askedNo)), 300) << "the question opens on NO";
+    EXPECT_EQ(yesLit(third.picture(askedNo)), 0);
+    EXPECT_GE(yesLit(third.picture(askedYes)), 300) << "YES is not chosen";
+    EXPECT_EQ(noLit(third.picture(askedYes)), 0);
+    {
+        // Easy, deuce off (unlike a fresh save), 7 points, effects 1.0, music 8.
+        const Picture p = third.picture(reset);
+        ASSERT_EQ(p.width, 320);
+        EXPECT_GE(rowDifference(p, edited, 0), kOtherRow) << "the difficulty was not reset";
+        EXPECT_LE(rowDifference(p, edited, 1), kSameRow) << "deuce is not off";
+        for (int row = 2; row <= 4; ++row) EXPECT_LE(rowDifference(p, fresh, row), kSameRow) << "row " << row << " was not reset";
+    }
+    std::ifstream after(saveFile(save), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), stored);
+    EXPECT_EQ(std::filesystem::last_write_time(saveFile(save)), old) << "back wrote the save file";
+    keep(third, askedNo, "options_reset_question");
+    keep(third, askedYes, "options_reset_yes");
+    keep(third, reset, "options_reset");
     keep(first, kOptionsReady - 4, "options_fresh");
     keep(first, changed, "options_changed");
     keep(second, kOptionsReady - 4, "options_second_run");
@@ -291,11 +335,6 @@ long framesRun(const std::string& output) {
     const std::size_t at = output.find("frames: ");
     return at == std::string::npos ? -1 : std::strtol(output.c_str() + at + 8, nullptr, 10);
 }
-
-// The yes/no question's buttons, YES left and NO right; the chosen one is orange.
-bool isOrange(std::uint32_t c) { return red(c) > 200 && green(c) > 80 && green(c) < 170 && blue(c) < 80; }
-int yesLit(const Picture& p) { return p.count(80, 128, 152, 156, isOrange); }
-int noLit(const Picture& p) { return p.count(168, 128, 240, 156, isOrange); }
 
 TEST_F(MenusProgramTest, QuitAsksFirstNoKeepsTheMenuAndYesSavesAndEndsTheProgram) {
     const std::filesystem::path save = folder / "save";
