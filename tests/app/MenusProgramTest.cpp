@@ -1,5 +1,6 @@
 // The real program on the build's sample data, driven through its menus by a script: the main
-// menu's carousel, the options page and its save file across two runs, and quitting. Frames are
+// menu's carousel, the options page and its save file across runs, the character select with
+// the pause menu over it, and quitting. Frames are
 // sampled a few apart once each screen has settled, so a frame or two of slack in loading does
 // not matter. The pictures that show each state are kept under the build folder
 // (menus_program/) to be looked at.
@@ -402,7 +403,7 @@ int headingLit(const Picture& p) { return p.count(0, 0, 320, 24, isBright); }
 TEST_F(MenusProgramTest, TheSelectPausesAndResumesAndGoesBackToTheMainMenu) {
     ScriptedRun run(folder, "select");
     run.press(kReturnFrame, "Return");
-    run.press(kMenuReady, "Return");   // the tournament
+    run.press(kMenuReady, "Return");   // the tournament; the select has settled by about 1240
     run.press(1260, "F1");
     run.press(1300, "Down");           // quit to menu
     run.press(1320, "Return");         // asks, on NO
