@@ -1,9 +1,8 @@
 // The real program on the build's sample data, driven through its menus by a script: the main
 // menu's carousel, the options page and its save file across runs, the character select with
-// the pause menu over it, and quitting. Frames are
-// sampled a few apart once each screen has settled, so a frame or two of slack in loading does
-// not matter. The pictures that show each state are kept under the build folder
-// (menus_program/) to be looked at.
+// the pause menu over it, and quitting. Frames are sampled a few apart once each screen has
+// settled, so a frame or two of slack in loading does not matter. The pictures that show each
+// state are kept under the build folder (menus_program/) to be looked at.
 #include <gtest/gtest.h>
 
 #include <chrono>
