@@ -1,0 +1,468 @@
+// The real program on the build's sample data, driven through its menus by a script: the main
+// menu's carousel, the options page and its save file across runs, the character select with
+// the pause menu over it, and quitting. Frames are sampled a few apart once each screen has
+// settled, so a frame or two of slack in loading does not matter. The pictures that show each
+// state are kept under the build folder (menus_program/) to be looked at.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/EngineHeap.h"
+#include "platform/ImageLoader.h"
+#include "platform/Surface.h"
+#include "testing/EngineTest.h"
+#include "tests/app/ProgramTestSupport.h"
+
+namespace {
+
+// The title takes Return from about frame 680; the main menu has loaded by about 1010.
+constexpr std::uint32_t kReturnFrame = 840;
+constexpr std::uint32_t kMenuReady = 1040;
+constexpr std::uint32_t kKeyGap = 40;   // a carousel move has ended well within this
+// Options, chosen at kMenuReady + 2 gaps, shows from about frame 1190.
+constexpr std::uint32_t kOptionsReady = 1240;
+constexpr std::uint32_t kOptionKeyGap = 8;
+
+std::string sampleData() {
+    const char* data = std::getenv("RALLUX_SAMPLE_DATA");
+    return data != nullptr ? data : "";
+}
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgb;
+
+    std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+    int count(int x0, int y0, int x1, int y1, const std::function<bool(std::uint32_t)>& test) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
+        return n;
+    }
+    // How many pixels of the box [x0, x1) x [y0, y1) differ between the pictures.
+    int differing(const Picture& other, int x0, int y0, int x1, int y1) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += at(x, y) != other.at(x, y) ? 1 : 0;
+        return n;
+    }
+};
+
+Picture readPicture(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Picture p;
+    Surface* s = ImageLoader::loadSurfaceFromMemory(bytes.data(), bytes.size(), kPixelFormatArgb8888);
+    if (s == nullptr) return p;
+    p.width = s->width();
+    p.height = s->height();
+    p.rgb.assign(s->pixels(), s->pixels() + static_cast<std::size_t>(p.width) * p.height);
+    for (std::uint32_t& c : p.rgb) c &= 0xFFFFFFu;
+    heapDelete(s);
+    return p;
+}
+
+int red(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
+int green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
+int blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
+// The highlight's warm glow on the dark blue hall, dim or bright as it blinks.
+bool isGlow(std::uint32_t c) { return red(c) > 100 && red(c) > blue(c) + 30 && green(c) > blue(c); }
+
+// The mean colour of a box as 0xRRGGBB.
+std::uint32_t meanColour(const Picture& p, int x0, int y0, int x1, int y1) {
+    std::uint64_t r = 0, g = 0, b = 0, n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x, ++n) {
+            r += static_cast<std::uint64_t>(red(p.at(x, y)));
+            g += static_cast<std::uint64_t>(green(p.at(x, y)));
+            b += static_cast<std::uint64_t>(blue(p.at(x, y)));
+        }
+    return static_cast<std::uint32_t>((r / n) << 16 | (g / n) << 8 | (b / n));
+}
+
+int colourDistance(std::uint32_t a, std::uint32_t b) {
+    return std::abs(red(a) - red(b)) + std::abs(green(a) - green(b)) + std::abs(blue(a) - blue(b));
+}
+
+// A scripted run: key presses (each let go a frame later) and the frames to take.
+class ScriptedRun {
+public:
+    ScriptedRun(std::filesystem::path folder, std::string name) : m_folder(std::move(folder)), m_name(std::move(name)) {
+        std::filesystem::create_directories(m_folder / m_name);
+    }
+    void press(std::uint32_t frame, const char* key) {
+        m_script += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
+    }
+    void shoot(std::uint32_t frame) { m_shots.push_back(frame); }
+    std::filesystem::path shot(std::uint32_t frame) const { return m_folder / m_name / ("f" + std::to_string(frame) + ".png"); }
+    Picture picture(std::uint32_t frame) const { return readPicture(shot(frame)); }
+
+    ProgramResult start(std::uint32_t frames, const std::filesystem::path& save) const {
+        const std::filesystem::path script = m_folder / (m_name + ".txt");
+        std::ofstream(script) << m_script;
+        std::string args = "--headless --frames " + std::to_string(frames) + " --script " + script.string() +
+                           " --save-dir " + save.string();
+        for (std::uint32_t f : m_shots)
+            if (f < frames) args += " --screenshot " + std::to_string(f) + ":" + shot(f).string();
+        return runProgram(args + " --stats");
+    }
+
+private:
+    std::filesystem::path m_folder;
+    std::string m_name;
+    std::string m_script;
+    std::vector<std::uint32_t> m_shots;
+};
+
+std::filesystem::path saveFile(const std::filesystem::path& save) {
+    return save / "MyGames" / "KTRB700311_Rallux" / "KTRB700311_RLX_save.dat";
+}
+
+std::vector<std::int32_t> readSave(const std::filesystem::path& save) {
+    std::ifstream in(saveFile(save), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int32_t> values;
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + k])); };
+        values.push_back(static_cast<std::int32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24));
+    }
+    return values;
+}
+
+class MenusProgramTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (sampleData().empty() || !std::filesystem::exists(sampleData() + "/data_320.cfl"))
+            GTEST_SKIP() << "the sample data are not built";
+        folder = m_data.root().path();
+        kept = std::filesystem::path(sampleData()).parent_path() / "menus_program";
+        std::filesystem::create_directories(kept);
+    }
+
+    void keep(const ScriptedRun& run, std::uint32_t frame, const std::string& name) const {
+        std::error_code ec;
+        std::filesystem::copy_file(run.shot(frame), kept / (name + ".png"), std::filesystem::copy_options::overwrite_existing, ec);
+        EXPECT_FALSE(ec) << name;
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path kept;
+};
+
+// The yes/no question's buttons, YES left and NO right; the chosen one is orange.
+bool isOrange(std::uint32_t c) { return red(c) > 200 && green(c) > 80 && green(c) < 170 && blue(c) < 80; }
+int yesLit(const Picture& p) { return p.count(80, 128, 152, 156, isOrange); }
+int noLit(const Picture& p) { return p.count(168, 128, 240, 156, isOrange); }
+
+// The front panel's face, inside its frame.
+std::uint32_t frontPanel(const Picture& p) { return meanColour(p, 110, 100, 210, 150); }
+// The highlight's glow round the front panel, above its top edge and left of its left edge.
+int frontHighlight(const Picture& p) { return p.count(100, 84, 220, 91, isGlow) + p.count(92, 100, 99, 180, isGlow); }
+
+TEST_F(MenusProgramTest, EachDownTurnsTheCarouselOnePoseAndSixComeBackToTheTournament) {
+    ScriptedRun run(folder, "carousel");
+    run.press(kReturnFrame, "Return");
+    // Each pose is sampled every other frame over most of a blink of its highlight, from once
+    // the move has ended to just before the next key.
+    constexpr std::uint32_t kFirstSample = 10, kLastSample = kKeyGap - 2;
+    for (std::uint32_t k = 0; k <= 6; ++k) {
+        const std::uint32_t base = kMenuReady - kKeyGap + k * kKeyGap;
+        if (k > 0) run.press(base, "Down");
+        for (std::uint32_t s = kFirstSample; s <= kLastSample; s += 2) run.shoot(base + s);
+    }
+    const ProgramResult r = run.start(kMenuReady + 6 * kKeyGap + 2, folder / "save");
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    std::vector<std::uint32_t> faces;
+    for (std::uint32_t k = 0; k <= 6; ++k) {
+        const std::uint32_t base = kMenuReady - kKeyGap + k * kKeyGap;
+        const Picture first = run.picture(base + kFirstSample);
+        ASSERT_EQ(first.width, 320) << "pose " << k;
+        const std::uint32_t face = frontPanel(first);
+        int brightest = 0;
+        std::uint32_t brightestFrame = base + kFirstSample;
+        for (std::uint32_t s = kFirstSample; s <= kLastSample; s += 2) {
+            const Picture p = run.picture(base + s);
+            ASSERT_EQ(p.width, 320);
+            EXPECT_LE(colourDistance(frontPanel(p), face), 6) << "pose " << k << " still moving at frame " << base + s;
+            if (frontHighlight(p) > brightest) {
+                brightest = frontHighlight(p);
+                brightestFrame = base + s;
+            }
+        }
+        // The highlight blinks; at its brightest its gold frame runs round the front panel.
+        EXPECT_GE(brightest, 300) << "pose " << k << ": no highlight on the front panel";
+        faces.push_back(face);
+        keep(run, brightestFrame, "carousel_" + std::to_string(k));
+    }
+    // Six different entries come to the front, then the first again.
+    for (std::size_t i = 0; i < 6; ++i)
+        for (std::size_t j = i + 1; j < 6; ++j)
+            EXPECT_GT(colourDistance(faces[i], faces[j]), 30) << "poses " << i << " and " << j << " show the same face";
+    EXPECT_LE(colourDistance(faces[6], faces[0]), 6) << "six moves do not come back to the tournament";
+}
+
+// The settings rows of the options page: their names on the left, their values on the right.
+constexpr int kRowTop = 36, kRowHeight = 22;
+int rowDifference(const Picture& a, const Picture& b, int row) {
+    return a.differing(b, 0, kRowTop + row * kRowHeight, 320, kRowTop + (row + 1) * kRowHeight);
+}
+// A volume's arrow may sit a pixel apart: the page steps the effects by just under a tenth,
+// the save file keeps whole tenths.
+constexpr int kSameRow = 24;
+constexpr int kOtherRow = 40;
+
+// Title, main menu, up twice to options and into it.
+void toOptions(ScriptedRun& run) {
+    run.press(kReturnFrame, "Return");
+    run.press(kMenuReady, "Up");
+    run.press(kMenuReady + kKeyGap, "Up");
+    run.press(kMenuReady + 2 * kKeyGap, "Return");
+}
+
+TEST_F(MenusProgramTest, AllFiveSettingsChangedAndConfirmedAreSavedAndShownByTheNextRun) {
+    const std::filesystem::path save = folder / "save";
+    ScriptedRun first(folder, "options_first");
+    toOptions(first);
+    std::uint32_t f = kOptionsReady;
+    first.shoot(f - 8);
+    first.shoot(f - 4);
+    const auto key = [&](const char* name, int times) {
+        for (int i = 0; i < times; ++i, f += kOptionKeyGap) first.press(f, name);
+    };
+    key("Right", 1);   // difficulty to hard
+    key("Down", 1);
+    key("Right", 1);   // deuce off
+    key("Down", 1);
+    key("Right", 2);   // 7 -> 11 -> 15 points
+    key("Down", 1);
+    key("Right", 5);   // effects 1.0 -> 1.5
+    key("Down", 1);
+    key("Right", 4);   // music 8 -> 12
+    key("Down", 4);    // past key help and the resets to OK
+    first.shoot(f);
+    first.shoot(f + 4);
+    const std::uint32_t changed = f + 4;
+    f += 8;
+    key("Return", 1);
+    ASSERT_EQ(first.start(f + 200, save).status, 0);
+
+    const std::vector<std::int32_t> values = readSave(save);
+    ASSERT_EQ(values.size(), 138u) << "no save file written on OK";
+    EXPECT_EQ(values[9], 1) << "difficulty";
+    EXPECT_EQ(values[10], 0) << "deuce";
+    EXPECT_EQ(values[11], 2) << "points";
+    EXPECT_EQ(values[12], 15) << "effect volume in tenths";
+    EXPECT_EQ(values[13], 12) << "music volume";
+
+    ScriptedRun second(folder, "options_second");
+    toOptions(second);
+    second.shoot(kOptionsReady - 8);
+    second.shoot(kOptionsReady - 4);
+    ASSERT_EQ(second.start(kOptionsReady + 2, save).status, 0);
+
+    const Picture fresh = first.picture(kOptionsReady - 4);
+    const Picture edited = first.picture(changed);
+    ASSERT_EQ(fresh.width, 320);
+    ASSERT_EQ(edited.width, 320);
+    EXPECT_EQ(fresh.differing(first.picture(kOptionsReady - 8), 0, 0, 320, 240), 0) << "the page was not still yet";
+    for (std::uint32_t shot : {kOptionsReady - 8, kOptionsReady - 4}) {
+        const Picture again = second.picture(shot);
+        ASSERT_EQ(again.width, 320) << shot;
+        // The cursor is on the difficulty in both fresh pages; it shows another value.
+        EXPECT_GE(rowDifference(again, fresh, 0), kOtherRow) << "frame " << shot << ": the difficulty is not the stored one";
+        for (int row = 1; row <= 4; ++row) {
+            EXPECT_LE(rowDifference(again, edited, row), kSameRow) << "frame " << shot << ", row " << row << " differs from the confirmed value";
+            EXPECT_GE(rowDifference(again, fresh, row), kOtherRow) << "frame " << shot << ", row " << row << " still shows the default";
+        }
+    }
+
+    // Reset settings, YES, then back: the page shows the reset values, the file is left alone.
+    const std::string stored = [&] {
+        std::ifstream in(saveFile(save), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    std::filesystem::last_write_time(saveFile(save), old);
+    ScriptedRun third(folder, "options_reset");
+    toOptions(third);
+    f = kOptionsReady;
+    for (int i = 0; i < 7; ++i, f += kOptionKeyGap) third.press(f, "Down");
+    third.press(f, "Return");
+    const std::uint32_t askedNo = f + 6;
+    third.press(f + 10, "Right");
+    const std::uint32_t askedYes = f + 16;
+    third.press(f + 20, "Return");
+    const std::uint32_t reset = f + 28;
+    third.press(f + 40, "Ctrl");
+    for (std::uint32_t shot : {askedNo, askedYes, reset}) third.shoot(shot);
+    ASSERT_EQ(third.start(f + 200, save).status, 0);
+    EXPECT_GE(noLit(third.picture(askedNo)), 300) << "the question opens on NO";
+    EXPECT_EQ(yesLit(third.picture(askedNo)), 0);
+    EXPECT_GE(yesLit(third.picture(askedYes)), 300) << "YES is not chosen";
+    EXPECT_EQ(noLit(third.picture(askedYes)), 0);
+    {
+        // Easy, deuce off (unlike a fresh save), 7 points, effects 1.0, music 8.
+        const Picture p = third.picture(reset);
+        ASSERT_EQ(p.width, 320);
+        EXPECT_GE(rowDifference(p, edited, 0), kOtherRow) << "the difficulty was not reset";
+        EXPECT_LE(rowDifference(p, edited, 1), kSameRow) << "deuce is not off";
+        for (int row = 2; row <= 4; ++row) EXPECT_LE(rowDifference(p, fresh, row), kSameRow) << "row " << row << " was not reset";
+    }
+    std::ifstream after(saveFile(save), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), stored);
+    EXPECT_EQ(std::filesystem::last_write_time(saveFile(save)), old) << "back wrote the save file";
+    keep(third, askedNo, "options_reset_question");
+    keep(third, askedYes, "options_reset_yes");
+    keep(third, reset, "options_reset");
+    keep(first, kOptionsReady - 4, "options_fresh");
+    keep(first, changed, "options_changed");
+    keep(second, kOptionsReady - 4, "options_second_run");
+}
+
+// The frame count --stats prints at exit, or -1.
+long framesRun(const std::string& output) {
+    const std::size_t at = output.find("frames: ");
+    return at == std::string::npos ? -1 : std::strtol(output.c_str() + at + 8, nullptr, 10);
+}
+
+TEST_F(MenusProgramTest, QuitAsksFirstNoKeepsTheMenuAndYesSavesAndEndsTheProgram) {
+    const std::filesystem::path save = folder / "save";
+    ScriptedRun run(folder, "quit");
+    run.press(kReturnFrame, "Return");
+    run.press(kMenuReady, "Up");                 // quit to the front
+    run.press(kMenuReady + kKeyGap, "Return");   // the question, on NO
+    run.press(kMenuReady + 60, "Return");        // NO
+    run.press(kMenuReady + 80, "Return");        // the question again
+    run.press(kMenuReady + 90, "Right");         // to YES
+    run.press(kMenuReady + 100, "Return");       // YES
+    const std::uint32_t before = kMenuReady + kKeyGap - 4, asked[] = {kMenuReady + 50, kMenuReady + 56},
+                        answeredNo[] = {kMenuReady + 66, kMenuReady + 72}, onYes[] = {kMenuReady + 94, kMenuReady + 98};
+    for (std::uint32_t f : {before, asked[0], asked[1], answeredNo[0], answeredNo[1], onYes[0], onYes[1]}) run.shoot(f);
+
+    // Up to the second question only: NO left the menu running, and the save file as it was.
+    constexpr long kLimit = 1400;
+    ProgramResult r = run.start(kMenuReady + 86, save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Picture menu = run.picture(before);
+    ASSERT_EQ(menu.width, 320);
+    for (std::uint32_t f : asked) {
+        const Picture p = run.picture(f);
+        ASSERT_EQ(p.width, 320) << f;
+        EXPECT_GE(noLit(p), 300) << "frame " << f << ": NO is not chosen first";
+        EXPECT_EQ(yesLit(p), 0) << "frame " << f;
+    }
+    for (std::uint32_t f : answeredNo) {
+        const Picture p = run.picture(f);
+        ASSERT_EQ(p.width, 320) << f;
+        EXPECT_EQ(noLit(p) + yesLit(p), 0) << "frame " << f << ": the question is still open";
+        EXPECT_LE(colourDistance(frontPanel(p), frontPanel(menu)), 6) << "frame " << f << ": the carousel moved";
+    }
+    keep(run, asked[1], "quit_question");
+    keep(run, answeredNo[1], "quit_no");
+
+    ASSERT_TRUE(std::filesystem::exists(saveFile(save)));
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+    std::filesystem::last_write_time(saveFile(save), old);
+
+    // The whole script: YES saves and ends the run long before its frames are done.
+    r = run.start(kLimit, save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (std::uint32_t f : onYes) {
+        const Picture p = run.picture(f);
+        ASSERT_EQ(p.width, 320) << f;
+        EXPECT_GE(yesLit(p), 300) << "frame " << f << ": YES is not chosen";
+        EXPECT_EQ(noLit(p), 0) << "frame " << f;
+    }
+    keep(run, onYes[1], "quit_yes");
+    const long frames = framesRun(r.output);
+    EXPECT_GT(frames, static_cast<long>(kMenuReady + 100));
+    EXPECT_LT(frames, kLimit) << "YES did not end the program";
+    EXPECT_GT(std::filesystem::last_write_time(saveFile(save)), old) << "YES did not write the save file";
+    EXPECT_EQ(readSave(save).size(), 138u);
+}
+
+// The pause menu's entries, RESUME on top; the chosen one is a darker orange bar.
+bool isBar(std::uint32_t c) { return red(c) > 130 && green(c) > 60 && green(c) < 130 && blue(c) < 70; }
+int pauseEntryLit(const Picture& p, int entry) { return p.count(80, 78 + entry * 36, 240, 96 + entry * 36, isBar); }
+// The select's heading, bright unless something is drawn over the select and dims it.
+bool isBright(std::uint32_t c) { return red(c) + green(c) + blue(c) > 600; }
+int headingLit(const Picture& p) { return p.count(0, 0, 320, 24, isBright); }
+
+TEST_F(MenusProgramTest, TheSelectPausesAndResumesAndGoesBackToTheMainMenu) {
+    ScriptedRun run(folder, "select");
+    run.press(kReturnFrame, "Return");
+    run.press(kMenuReady, "Return");   // the tournament; the select has settled by about 1240
+    run.press(1260, "F1");
+    run.press(1300, "Down");           // quit to menu
+    run.press(1320, "Return");         // asks, on NO
+    run.press(1350, "Return");         // NO
+    run.press(1380, "Up");             // resume
+    run.press(1400, "Return");
+    run.press(1440, "Ctrl");           // back
+    const std::uint32_t select[] = {1244, 1252}, paused[] = {1280, 1290}, asked[] = {1336, 1344},
+                        answered[] = {1366, 1374}, resumed[] = {1416, 1424}, back[] = {1680, 1700};
+    const std::uint32_t menuBefore = kMenuReady - 4;
+    run.shoot(menuBefore);
+    for (const std::uint32_t* group : {select, paused, asked, answered, resumed, back})
+        for (int i = 0; i < 2; ++i) run.shoot(group[i]);
+    const ProgramResult r = run.start(1702, folder / "save");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto picture = [&](std::uint32_t f) {
+        Picture p = run.picture(f);
+        EXPECT_EQ(p.width, 320) << "frame " << f;
+        return p;
+    };
+    constexpr int kLit = 1000, kUnlit = 100;
+    for (std::uint32_t f : select) {
+        const Picture p = picture(f);
+        EXPECT_GE(headingLit(p), 200) << "frame " << f << ": no select";
+        EXPECT_LT(pauseEntryLit(p, 0), kUnlit) << "frame " << f;
+    }
+    for (std::uint32_t f : paused) {
+        const Picture p = picture(f);
+        EXPECT_LT(headingLit(p), 20) << "frame " << f << ": the select is not dimmed";
+        EXPECT_GE(pauseEntryLit(p, 0), kLit) << "frame " << f << ": the pause menu is not up on RESUME";
+        EXPECT_LT(pauseEntryLit(p, 1), kUnlit) << "frame " << f;
+    }
+    for (std::uint32_t f : asked) {
+        const Picture p = picture(f);
+        EXPECT_GE(noLit(p), 300) << "frame " << f << ": the question is not up on NO";
+        EXPECT_EQ(yesLit(p), 0) << "frame " << f;
+    }
+    for (std::uint32_t f : answered) {
+        const Picture p = picture(f);
+        EXPECT_EQ(noLit(p) + yesLit(p), 0) << "frame " << f << ": the question is still open";
+        EXPECT_GE(pauseEntryLit(p, 1), kLit) << "frame " << f << ": the pause menu closed with the question";
+        EXPECT_LT(pauseEntryLit(p, 0), kUnlit) << "frame " << f;
+    }
+    for (std::uint32_t f : resumed) {
+        const Picture p = picture(f);
+        EXPECT_GE(headingLit(p), 200) << "frame " << f << ": the select is not back";
+        EXPECT_LT(pauseEntryLit(p, 0) + pauseEntryLit(p, 1), kUnlit) << "frame " << f << ": the pause menu is still up";
+    }
+    const Picture menu = picture(menuBefore);
+    ASSERT_EQ(menu.width, 320);
+    for (std::uint32_t f : back) {
+        const Picture p = picture(f);
+        EXPECT_LE(colourDistance(frontPanel(p), frontPanel(menu)), 6) << "frame " << f << ": not the main menu on the tournament";
+    }
+    keep(run, select[1], "select");
+    keep(run, paused[1], "select_paused");
+    keep(run, asked[1], "select_pause_question");
+    keep(run, answered[1], "select_pause_no");
+    keep(run, resumed[1], "select_resumed");
+    keep(run, back[1], "select_back");
+}
+
+}  // namespace
