@@ -36,44 +36,6 @@ std::string sampleData() {
     return data != nullptr ? data : "";
 }
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> rgb;
-
-    std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-    int count(int x0, int y0, int x1, int y1, const std::function<bool(std::uint32_t)>& test) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
-        return n;
-    }
-    // How many pixels of the box [x0, x1) x [y0, y1) differ between the pictures.
-    int differing(const Picture& other, int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += at(x, y) != other.at(x, y) ? 1 : 0;
-        return n;
-    }
-};
-
-Picture readPicture(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Picture p;
-    Surface* s = ImageLoader::loadSurfaceFromMemory(bytes.data(), bytes.size(), kPixelFormatArgb8888);
-    if (s == nullptr) return p;
-    p.width = s->width();
-    p.height = s->height();
-    p.rgb.assign(s->pixels(), s->pixels() + static_cast<std::size_t>(p.width) * p.height);
-    for (std::uint32_t& c : p.rgb) c &= 0xFFFFFFu;
-    heapDelete(s);
-    return p;
-}
-
-int red(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
-int green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
-int blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
 // The highlight's warm glow on the dark blue hall, dim or bright as it blinks.
 bool isGlow(std::uint32_t c) { return red(c) > 100 && red(c) > blue(c) + 30 && green(c) > blue(c); }
 

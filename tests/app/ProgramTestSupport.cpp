@@ -6,6 +6,10 @@
 #include <iterator>
 #include <thread>
 
+#include "platform/EngineHeap.h"
+#include "platform/ImageLoader.h"
+#include "platform/Surface.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,4 +79,32 @@ WavFile parseWav(const std::string& bytes) {
     for (std::size_t i = 0; i < wav.samples.size(); ++i)
         wav.samples[i] = static_cast<std::int16_t>(u16(44 + 2 * i));
     return wav;
+}
+
+int Picture::count(int x0, int y0, int x1, int y1, const std::function<bool(std::uint32_t)>& test) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
+    return n;
+}
+
+int Picture::differing(const Picture& other, int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += at(x, y) != other.at(x, y) ? 1 : 0;
+    return n;
+}
+
+Picture readPicture(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Picture p;
+    Surface* s = ImageLoader::loadSurfaceFromMemory(bytes.data(), bytes.size(), kPixelFormatArgb8888);
+    if (s == nullptr) return p;
+    p.width = s->width();
+    p.height = s->height();
+    p.rgb.assign(s->pixels(), s->pixels() + static_cast<std::size_t>(p.width) * p.height);
+    for (std::uint32_t& c : p.rgb) c &= 0xFFFFFFu;
+    heapDelete(s);
+    return p;
 }

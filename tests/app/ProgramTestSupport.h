@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,3 +49,22 @@ struct WavFile {
 WavFile readWav(const std::filesystem::path& path);
 // The same from the file's bytes.
 WavFile parseWav(const std::string& bytes);
+
+// A screenshot's pixels as 0xRRGGBB, top row first; empty when the file is missing or not a
+// picture.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> rgb;
+
+    std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+    // How many pixels of the box [x0, x1) x [y0, y1) pass the test.
+    int count(int x0, int y0, int x1, int y1, const std::function<bool(std::uint32_t)>& test) const;
+    // How many pixels of the box differ between the pictures.
+    int differing(const Picture& other, int x0, int y0, int x1, int y1) const;
+};
+Picture readPicture(const std::filesystem::path& file);
+
+inline int red(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
+inline int green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
+inline int blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }

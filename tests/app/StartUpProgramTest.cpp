@@ -38,40 +38,6 @@ std::string sampleData() {
     return data != nullptr ? data : "";
 }
 
-// A screenshot as 0xRRGGBB words, top row first.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> rgb;
-
-    std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
-    // How many pixels of the box [x0, x1) x [y0, y1) pass the test.
-    int count(int x0, int y0, int x1, int y1, const std::function<bool(std::uint32_t)>& test) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
-        return n;
-    }
-};
-
-// Empty when the file is missing or not a picture.
-Picture readPicture(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Picture p;
-    Surface* s = ImageLoader::loadSurfaceFromMemory(bytes.data(), bytes.size(), kPixelFormatArgb8888);
-    if (s == nullptr) return p;
-    p.width = s->width();
-    p.height = s->height();
-    p.rgb.assign(s->pixels(), s->pixels() + static_cast<std::size_t>(p.width) * p.height);
-    for (std::uint32_t& c : p.rgb) c &= 0xFFFFFFu;
-    heapDelete(s);
-    return p;
-}
-
-int red(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
-int green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
-int blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
 
 // The colours of the sample art, loosely: each holds for a family of shades, not one value.
 bool isWhite(std::uint32_t c) { return red(c) > 235 && green(c) > 235 && blue(c) > 235; }

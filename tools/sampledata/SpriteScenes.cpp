@@ -155,7 +155,7 @@ Canvas labelBox(const Lettering& font, const std::string& text, std::uint32_t fi
     return c;
 }
 
-void buildPlaceholder(SceneBuilder& b, const Placeholder& spec) {
+void buildPlaceholder(SceneBuilder& b, const Placeholder& placeholder) {
     const Lettering& font = *b.fonts.small;
     const std::string file = b.stem + ".fls";
 
@@ -189,16 +189,16 @@ void buildPlaceholder(SceneBuilder& b, const Placeholder& spec) {
     // The shared frame sets are made only when some layer shows them.
     std::string digits, names, faces;
 
-    const AnimationToken intro = parseToken(spec.intro, 20);
+    const AnimationToken intro = parseToken(placeholder.intro, 20);
     // Everything stands still: some screens seek INTRO to a pose, and a placeholder has none.
     FlsLayer& panelLayer = b.layer("placeholder_panel", b.sprite("panel", panel));
     panelLayer.animations.push_back(placedAnimation(intro, 50, 6, false));
-    for (const std::string& token : words(spec.panelAnimations))
+    for (const std::string& token : words(placeholder.panelAnimations))
         panelLayer.animations.push_back(placedAnimation(parseToken(token, 20), 50, 6, false));
 
     std::int32_t x = 6, y = 52, rowHeight = 0;
-    for (std::size_t i = 0; i < spec.layers.size(); ++i) {
-        const PlaceholderLayer& l = spec.layers[i];
+    for (std::size_t i = 0; i < placeholder.layers.size(); ++i) {
+        const PlaceholderLayer& l = placeholder.layers[i];
         std::string sprite;
         std::int32_t w = 0, h = 0;
         switch (l.art) {

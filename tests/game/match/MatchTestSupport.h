@@ -8,6 +8,9 @@
 
 #include "framework/core/ConstantsIndex.h"
 #include "framework/math/Vec3.h"
+#include "game/match/Ball.h"
+#include "game/match/PlayScreen.h"
+#include "game/match/Venue.h"
 #include "game/state/GameState.h"
 #include "platform/AudioMixer.h"
 #include "platform/Device3D.h"
@@ -117,3 +120,25 @@ inline NxfData markerModel(float half) {
     data.nodes.push_back(plane);
     return data;
 }
+
+// The least a play screen needs: the state, the ball set up, and the venue the test gives; each
+// tick is one ball step.
+class StepScreen final : public PlayScreen {
+public:
+    void enter(GameState* state) override {
+        m_state = state;
+        m_ball.init(state);
+    }
+    void leave() override {
+        m_ball.release();
+        heapDelete(m_venue);
+        m_venue = nullptr;
+    }
+    void tick() override { stepBall(); }
+    void render() override {}
+    void controlDown(ControlCode) override {}
+    void controlUp(ControlCode) override {}
+
+    Ball& ball() { return m_ball; }
+    void setVenue(Venue* venue) { m_venue = venue; }
+};

@@ -12,27 +12,6 @@
 
 namespace {
 
-// The least a play screen needs: the state, the ball set up, and the venue the test gives.
-class StepScreen final : public PlayScreen {
-public:
-    void enter(GameState* state) override {
-        m_state = state;
-        m_ball.init(state);
-    }
-    void leave() override {
-        m_ball.release();
-        heapDelete(m_venue);
-        m_venue = nullptr;
-    }
-    void tick() override { stepBall(); }
-    void render() override {}
-    void controlDown(ControlCode) override {}
-    void controlUp(ControlCode) override {}
-
-    Ball& ball() { return m_ball; }
-    void setVenue(Venue* venue) { m_venue = venue; }
-};
-
 struct SceneNames {
     std::string table = "bound_table";
     std::string net = "bound_net";

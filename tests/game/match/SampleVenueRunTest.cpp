@@ -18,27 +18,6 @@
 
 namespace {
 
-class RunScreen final : public PlayScreen {
-public:
-    void enter(GameState* state) override {
-        m_state = state;
-        m_ball.init(state);
-    }
-    void leave() override {
-        m_ball.release();
-        heapDelete(m_venue);
-        m_venue = nullptr;
-    }
-    void tick() override { stepBall(); }
-    void render() override {}
-    void controlDown(ControlCode) override {}
-    void controlUp(ControlCode) override {}
-
-    Ball& ball() { return m_ball; }
-    void setVenue(Venue* venue) { m_venue = venue; }
-};
-
-
 struct Shot {
     const char* what;
     std::int32_t hitter;   // 0 near, 1 far
@@ -111,7 +90,7 @@ protected:
         return run;
     }
 
-    RunScreen m_screen;
+    StepScreen m_screen;
 };
 
 const Shot kShots[] = {
