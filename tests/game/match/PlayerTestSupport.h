@@ -33,8 +33,13 @@ protected:
     }
     void TearDown() override { m_ball.release(); }
 
-    // The constants file with every player value, less the names in omit, loaded.
-    void writeConstants(const std::vector<std::string>& omit) {
+    struct Override {
+        std::string name;
+        double value;
+    };
+    // The constants file with every player value, less the names in omit and with the values
+    // of changed, loaded.
+    void writeConstants(const std::vector<std::string>& omit, const std::vector<Override>& changed = {}) {
         struct Value {
             const char* name;
             double value;
@@ -55,7 +60,10 @@ protected:
         for (const Value& v : kValues) {
             bool skip = false;
             for (const std::string& name : omit) skip = skip || name == v.name;
-            if (!skip) w.value(v.name, v.value);
+            double chosen = v.value;
+            for (const Override& o : changed)
+                if (o.name == v.name) chosen = o.value;
+            if (!skip) w.value(v.name, chosen);
         }
         w.end();
         ASSERT_TRUE(w.ok());
