@@ -582,4 +582,33 @@ TEST_F(MatchPlayerTest, TheFollowCameraSwaysWithTheStateSteps) {
     EXPECT_NE(m_device.count(RecordingDevice3D::Kind::Matrix), 0) << "loaded into the device";
 }
 
+TEST_F(MatchPlayerTest, NoConstantsNoFigureAndNoAnimationsStillPlayThrough) {
+    ASSERT_TRUE(m_data.write("game_consts.txt", "game_consts\n"));
+    ASSERT_TRUE(m_state->constants.load());
+    m_state->playerCharacter = 4;   // its model and every animation unloaded
+    m_player.reset();
+    m_player.init(m_state, &m_ball, 0);
+    m_player.setState(MatchPlayer::kStateServe);
+    for (std::int32_t step = 0; step < 60; ++step) {
+        m_player.controlDown(step % 2 == 0 ? kAttack : kRight);
+        m_player.tick();
+        m_player.updateCamera();
+    }
+    m_player.setState(MatchPlayer::kStateRally);
+    for (const std::int32_t kind : {kShotNormal, kShotSmash, kShotSpecial}) {
+        incoming(vec(0, 1.6, -2.0), vec(0, 0, -5.0), kind);
+        m_player.controlDown(kAttack);
+        m_player.controlDown(kDefend);
+        m_player.tick();
+    }
+    for (std::int32_t kind = MatchPlayer::kEventScored; kind <= MatchPlayer::kEventLostMatch; ++kind) {
+        m_player.startEvent(kind);
+        m_player.tick();
+        m_player.tick();
+        m_player.render(&m_player.camera);
+        EXPECT_EQ(m_player.eventEnded, kind != MatchPlayer::kEventLostMatch) << "lengths of 0 steps";
+    }
+    EXPECT_EQ(m_device.count(RecordingDevice3D::Kind::Draw), 0);
+}
+
 }  // namespace
