@@ -22,7 +22,7 @@ constexpr std::int32_t kTossSettleSteps = 20;
 // The lane step's look ahead: where the coming ball crosses the hitting depth.
 constexpr Fixed kMeetDepth = Fixed::fromInt(2);           // added to z: the depth -2.0
 constexpr Fixed kWideCrossing = Fixed::fromRaw(0x8000);   // 0.5
-// The event pose turns the model about y to face the camera and stands it on the floor.
+// The event pose turns the figure (modelled facing -z) round to face the camera across the net.
 constexpr Fixed kHalfTurn = Fixed::fromRaw(205887);       // pi
 constexpr Vec3 kPoseConceded{Fixed{}, Fixed::fromRaw(6553), Fixed::fromRaw(-144179)};   // (0, 0.1, -2.2)
 constexpr Vec3 kPoseOther{Fixed{}, Fixed::fromRaw(6553), Fixed::fromRaw(-163840)};      // (0, 0.1, -2.5)
@@ -30,7 +30,7 @@ constexpr Vec3 kPoseOther{Fixed{}, Fixed::fromRaw(6553), Fixed::fromRaw(-163840)
 constexpr std::int32_t kSpecialVoice = 5;
 constexpr std::int32_t kVariants = 6;
 
-// The animation and the pair of voice categories (0: silent) of each event kind 2-5.
+// The animation of each event kind 2-5 and the lower of its two voice categories (0: silent).
 struct EventRow {
     std::int32_t animation;
     std::int32_t lowerVoice;
