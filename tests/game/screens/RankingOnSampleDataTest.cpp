@@ -47,13 +47,14 @@ protected:
         m_state->assets.init(&m_state->sound);
         m_state->setDefaults();
         m_state->keys[kKeyDown] = kControlDown;
-        SpriteScene& scene = m_state->assets.rankingScene;
-        scene.init(&m_state->assets.resources[AssetSet::kRankingResources]);
-        scene.load("ranking.fls", false);
-        ASSERT_TRUE(scene.isLoaded());
+        // As the tournament loads it: a step per call until the loader says it is done.
+        int steps = 0;
+        while (!m_state->assets.loadRanking() && steps < 10) ++steps;
+        EXPECT_EQ(steps, 2);
+        ASSERT_TRUE(m_state->assets.rankingScene.isLoaded());
     }
     void TearDown() override {
-        if (m_state != nullptr) m_state->assets.rankingScene.unload();
+        if (m_state != nullptr) m_state->assets.unloadRanking();
         heapDelete(m_state);
         HeadlessDisplayTest::TearDown();
     }

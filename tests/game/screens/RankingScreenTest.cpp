@@ -67,6 +67,15 @@ class RankingTest : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
+        ASSERT_TRUE(m_data.write("0.mp3", mp3Bytes(0.05)));
+        loadRanking({});
+        ASSERT_TRUE(scene().isLoaded());
+        fillTable(m_state->ranking[0]);
+        fillTable(m_state->ranking[1]);
+        enter(heapNew<RankingScreen>());
+    }
+    // Writes "ranking.fls" with every fixture layer but those named and loads it.
+    void loadRanking(const std::vector<std::string>& without) {
         SpriteListWriter list;
         for (const FrameBand& b : kBands)
             for (std::int32_t f = 0; f < b.frames; ++f)
@@ -74,6 +83,9 @@ protected:
                             4 * f + 4, b.top + 4);
         std::vector<FlsLayer> layers;
         for (const FixtureLayer& l : kLayers) {
+            bool skipped = false;
+            for (const std::string& name : without) skipped = skipped || name == l.name;
+            if (skipped) continue;
             FlsLayer layer;
             layer.name = l.name;
             layer.spriteName = l.sprite;
@@ -86,13 +98,8 @@ protected:
         const std::vector<std::uint32_t> pixels(kTextureW * kTextureH, 0xFFFFFFFFu);
         const std::vector<std::uint8_t> tga = ImageWriter::tga(kTextureW, kTextureH, pixels.data(), true);
         ASSERT_TRUE(m_data.write("ranking.tga", std::string(tga.begin(), tga.end())));
-        ASSERT_TRUE(m_data.write("0.mp3", mp3Bytes(0.05)));
         scene().init(&m_state->assets.resources[AssetSet::kRankingResources]);
         scene().load("ranking.fls", false);
-        ASSERT_TRUE(scene().isLoaded());
-        fillTable(m_state->ranking[0]);
-        fillTable(m_state->ranking[1]);
-        enter(heapNew<RankingScreen>());
     }
     SpriteScene& scene() { return m_state->assets.rankingScene; }
     RankingScreen& ranking() { return *static_cast<RankingScreen*>(m_screen); }
@@ -433,4 +440,33 @@ TEST_F(RankingTest, HostileSaveValuesOnlyPickFramesWithoutPictures) {
     EXPECT_EQ(ranking().highlight(), 1);
     EXPECT_EQ(m_state->ranking[0][1].timeSeconds, 0);
     EXPECT_EQ(m_state->ranking[0][2].timeSeconds, INT_MAX);
+}
+
+// A ranking whose scene failed to load, or lacks some layers, still runs: what is missing is
+// simply not drawn, and everything else is.
+TEST_F(RankingTest, MissingSceneOrLayersDrawOnlyWhatIsThere) {
+    loadRanking({"ranking_title01_01", "c_05", "easy_00", "game_c_line01_00"});
+    ASSERT_TRUE(scene().isLoaded());
+    m_state->tournamentSeconds = 150;
+    m_screen->enter(m_state);
+    ranking().insertRecord();
+    tick(12);
+    m_device.clearEvents();
+    m_screen->render();
+    const std::vector<Drawn> draws = drawn();
+    ASSERT_EQ(draws.size(), 1u + 5 * 14) << "the page and fourteen layers a row";
+    for (const Drawn& d : draws) EXPECT_NE(d.sprite, "bar");
+    std::vector<std::int32_t> want = framesOf(m_state->ranking[0][1]);
+    want[7] = want[10] = -1;   // "c_05" and the first '/'
+    EXPECT_EQ(rowAt(draws, 74 + 32), want);
+
+    scene().unload();
+    for (const ControlCode key : {kControlDown, kControlUp, kControlReturn}) press(key);
+    tick(3);
+    m_device.clearEvents();
+    m_screen->render();
+    EXPECT_EQ(m_device.count(Kind::Draw), 0);
+    EXPECT_EQ(m_device.count(Kind::Clear), 1);
+    EXPECT_EQ(m_device.count(Kind::Swap), 1);
+    EXPECT_EQ(m_state->requestedScreenId, static_cast<std::int32_t>(ScreenId::MainMenu));
 }
