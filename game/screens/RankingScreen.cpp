@@ -43,21 +43,19 @@ void setAlpha(SpriteLayer* layer, Fixed alpha) {
 }  // namespace
 
 RankingRowFrames rankingRowFrames(const RankingEntry& entry) {
-    RankingRowFrames f;
-    // Every value is a divisor or modulus of a constant: no save value can overflow it.
     const std::int32_t t = entry.timeSeconds;
-    const std::int32_t pairs[6] = {entry.rank, t / 60, t % 60, entry.day, entry.month, entry.year};
-    for (std::int32_t p = 0; p < 6; ++p) {
-        f.digits[2 * p] = pairs[p] / 10;
-        f.digits[2 * p + 1] = pairs[p] % 10;
-    }
-    // The rank's layers run units first.
-    f.digits[0] = entry.rank % 10;
-    f.digits[1] = entry.rank / 10;
-    // Minutes: tens of the whole count, so 100 minutes or more show a tens frame of 10 or more.
-    f.digits[2] = t / 600;
-    f.digits[3] = t / 60 - t / 600 * 10;
-    f.name = entry.character;
+    // Only divisions and remainders by constants: no value from a save can overflow them.
+    const RankingRowFrames f = {
+        {
+            entry.rank % 10, entry.rank / 10,
+            t / 600, t / 60 - t / 600 * 10,   // the minutes' tens are not held below 10
+            t % 60 / 10, t % 60 % 10,
+            entry.day / 10, entry.day % 10,
+            entry.month / 10, entry.month % 10,
+            entry.year / 10, entry.year % 10,
+        },
+        entry.character,
+    };
     return f;
 }
 
