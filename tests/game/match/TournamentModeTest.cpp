@@ -256,7 +256,7 @@ TEST_F(TournamentModeTest, TheRoundMovesOnAsTheVersusIsMadeAndNeverPastTheLast) 
     }
 }
 
-TEST_F(TournamentModeTest, TheVersusOfTheGameAsksForTheMatchOnItsSixtySecondTick) {
+TEST_F(TournamentModeTest, TheGamesVersusWithLength60AsksForTheMatchOnTick62) {
     m_table.entries[kSubScreenVersus].create = createRealVersus;
     start(&m_table);
     tick();
