@@ -25,5 +25,5 @@ private:
     void updateLabels();
 
     GameState* m_state = nullptr;   // not owned; valid from enter to leave
-    Fixed m_timer;                  // steps since enter
+    Fixed m_timer;                  // steps; 0 at enter and again once the match is asked for
 };
