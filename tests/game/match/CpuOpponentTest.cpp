@@ -295,6 +295,7 @@ TEST_F(CpuOpponentTest, AServeAnimationEndingEarlyServesAtItsEndThenRallies) {
         {"none loaded", 0, 45, 45},
         {"10 frames", 10, 45, 45 + 8},
         {"19 frames", 19, 5, 5 + 17},
+        {"22 frames: it ends as the ball leaves, one serve", 22, 5, 5 + 20},
         {"no wait, none loaded", 0, 0, 0},
         {"a negative wait counts as none", 0, -5, 0},
     };
@@ -768,15 +769,16 @@ TEST_F(CpuOpponentTest, ALungeMovesTheFigureWhenItEndsAndTheMoveClampsIt) {
         const char* what;
         std::int32_t swing;
         double x;
-        bool ballDead;
+        bool ballDead, missed;
         double wantX;
     };
     const Case cases[] = {
-        {"-x lunge", kAnimSwingFarMinusX, 0.3, true, 0.3 - 1.68},
-        {"+x lunge", kAnimSwingFarPlusX, -0.3, true, -0.3 + 1.46},
-        {"-x lunge past the side, clamped", kAnimSwingFarMinusX, -0.5, false, -2.0},
-        {"past the side but the ball is dead: left there", kAnimSwingFarMinusX, -0.5, true, -0.5 - 1.68},
-        {"+x lunge past the side, clamped", kAnimSwingFarPlusX, 1.0, false, 2.0},
+        {"-x lunge", kAnimSwingFarMinusX, 0.3, true, false, 0.3 - 1.68},
+        {"+x lunge", kAnimSwingFarPlusX, -0.3, true, false, -0.3 + 1.46},
+        {"-x lunge past the side, clamped", kAnimSwingFarMinusX, -0.5, false, false, -2.0},
+        {"past the side but the ball is dead: left there", kAnimSwingFarMinusX, -0.5, true, false, -0.5 - 1.68},
+        {"past the side, the ball given up: left there", kAnimSwingFarPlusX, 1.0, false, true, 1.0 + 1.46},
+        {"+x lunge past the side, clamped", kAnimSwingFarPlusX, 1.0, false, false, 2.0},
     };
     for (const Case& c : cases) {
         m_opponent.init(m_state, &m_ball, 0);   // no animations: every swing has ended
@@ -785,6 +787,7 @@ TEST_F(CpuOpponentTest, ALungeMovesTheFigureWhenItEndsAndTheMoveClampsIt) {
         m_ball.velocity = vec(0, 0, -1.0);
         m_ball.setInPlay(true, 0);
         m_ball.setDead(c.ballDead);
+        m_opponent.missed = c.missed;
         m_opponent.base.position.x = fx(c.x);
         m_opponent.base.animator.setState(c.swing, 0);
         m_opponent.tick();
