@@ -62,8 +62,10 @@ Canvas figureAtlas(int character, int costume) {
     const FigureStyle& style = kStyles[character];
     const CostumeColours& c = look.costume[costume];
     ModelPalette palette;
+    // The blade's red faces forward and a little down, away from the light: a bright red
+    // still reads as red in that shade.
     const std::uint32_t rows[] = {look.skin, look.hair, c.shirt, c.bottom, c.accent, style.shoes, style.hat,
-                                  0xFFF4F4F4u, 0xFFF4A0B8u, 0xFFC81E1Eu, 0xFF1C1C1Cu, 0xFFB07840u};
+                                  0xFFF4F4F4u, 0xFFF4A0B8u, 0xFFF02424u, 0xFF1C1C1Cu, 0xFFB07840u};
     for (const std::uint32_t colour : rows) palette.add(colour);
     Canvas& t = palette.texture();
     // The face, lit as the head's front is. It covers the whole front of the head, about a
