@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "game/state/GameState.h"
+#include "game/state/SaveFile.h"
 #include "platform/EngineHeap.h"
 #include "platform/ImageLoader.h"
 #include "platform/Surface.h"
@@ -97,6 +99,24 @@ std::vector<std::int32_t> readSave(const std::filesystem::path& save) {
         const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + k])); };
         values.push_back(static_cast<std::int32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24));
     }
+    return values;
+}
+
+// Writes the file the game would save for state into the save folder, before a run.
+void writeSave(const std::filesystem::path& save, const GameState& state) {
+    std::filesystem::create_directories(saveFile(save).parent_path());
+    std::string bytes;
+    for (std::int32_t i = 0; i < SaveFile::kValueCount; ++i) {
+        const auto u = static_cast<std::uint32_t>(SaveFile::valueOf(state, i));
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((u >> shift) & 0xFF);
+    }
+    std::ofstream(saveFile(save), std::ios::binary) << bytes;
+}
+
+// The values a state would be saved as.
+std::vector<std::int32_t> savedValues(const GameState& state) {
+    std::vector<std::int32_t> values;
+    for (std::int32_t i = 0; i < SaveFile::kValueCount; ++i) values.push_back(SaveFile::valueOf(state, i));
     return values;
 }
 
@@ -425,6 +445,53 @@ TEST_F(MenusProgramTest, TheSelectPausesAndResumesAndGoesBackToTheMainMenu) {
     keep(run, answered[1], "select_pause_no");
     keep(run, resumed[1], "select_resumed");
     keep(run, back[1], "select_back");
+}
+
+TEST_F(MenusProgramTest, ResetRankingYesPutsTheDefaultTablesBackInTheSaveFileAndKeepsTheRest) {
+    const std::filesystem::path save = folder / "save";
+    GameState played;
+    played.setDefaults();
+    played.musicVolume = 12;   // a setting off its default, to see the rest kept
+    for (int table = 0; table < 2; ++table)
+        for (int j = 0; j < 10; ++j)
+            played.ranking[table][j] = {j + 1, (5 - j + table) % 6, 600 + 97 * j + table, 26, 12, 1 + j};
+    writeSave(save, played);
+    const std::vector<std::int32_t> written = savedValues(played);
+    GameState fresh;
+    fresh.setDefaults();
+    std::vector<std::int32_t> expected = savedValues(fresh);
+    for (std::int32_t i = 0; i < SaveFile::kSettingValues; ++i) expected[i] = written[i];
+    ASSERT_NE(expected, written);
+
+    ScriptedRun run(folder, "reset_ranking");
+    toOptions(run);
+    std::uint32_t f = kOptionsReady;
+    for (int i = 0; i < 6; ++i, f += kOptionKeyGap) run.press(f, "Down");
+    run.press(f, "Return");   // the question, on NO
+    const std::uint32_t askedNo = f + 6;
+    run.press(f + 10, "Right");
+    const std::uint32_t askedYes = f + 16;
+    run.press(f + 20, "Return");
+    const std::uint32_t answered = f + 30;
+    for (std::uint32_t shot : {askedNo, askedYes, answered}) run.shoot(shot);
+
+    // Up to the question on YES only: the game took the file as it was and left it so.
+    ProgramResult r = run.start(f + 18, save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(readSave(save), written) << "the non-default ranking did not survive the start";
+    EXPECT_GE(noLit(run.picture(askedNo)), 300) << "the question opens on NO";
+    EXPECT_GE(yesLit(run.picture(askedYes)), 300) << "YES is not chosen";
+    EXPECT_EQ(noLit(run.picture(askedYes)), 0);
+
+    r = run.start(f + 120, save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::int32_t> after = readSave(save);
+    ASSERT_EQ(after.size(), 138u);
+    for (std::int32_t i = 0; i < SaveFile::kValueCount; ++i)
+        EXPECT_EQ(after[i], expected[i]) << "value " << i << (i < SaveFile::kSettingValues ? " (a setting)" : " (ranking)");
+    EXPECT_EQ(noLit(run.picture(answered)) + yesLit(run.picture(answered)), 0) << "the question is still open";
+    keep(run, askedYes, "reset_ranking_yes");
+    keep(run, answered, "reset_ranking_done");
 }
 
 }  // namespace
