@@ -5,6 +5,7 @@
 // state are kept under the build folder (menus_program/) to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -492,6 +493,189 @@ TEST_F(MenusProgramTest, ResetRankingYesPutsTheDefaultTablesBackInTheSaveFileAnd
     EXPECT_EQ(noLit(run.picture(answered)) + yesLit(run.picture(answered)), 0) << "the question is still open";
     keep(run, askedYes, "reset_ranking_yes");
     keep(run, answered, "reset_ranking_done");
+}
+
+// The select's grid: cell c's face at (107, 40) plus 54 pixels a column and a row, 48 square.
+constexpr int kCellPitch = 54;
+int cellX(int cell) { return (cell & 1) * kCellPitch; }
+int cellY(int cell) { return (cell / 2) * kCellPitch; }
+bool isGold(std::uint32_t c) { return red(c) > 200 && green(c) > 150 && blue(c) < 120; }
+// The cursor's four corners, by the gold bars down their outer sides: 96 pixels when it is on
+// the cell.
+int cursorOn(const Picture& p, int cell) {
+    const int x = cellX(cell), y = cellY(cell);
+    return p.count(103 + x, 37 + y, 105 + x, 49 + y, isGold) + p.count(155 + x, 37 + y, 157 + x, 49 + y, isGold) +
+           p.count(103 + x, 79 + y, 105 + x, 91 + y, isGold) + p.count(155 + x, 79 + y, 157 + x, 91 + y, isGold);
+}
+// A face is drawn on a coloured ground; a padlock cover is all greys.
+bool isColourful(std::uint32_t c) {
+    const int hi = std::max({red(c), green(c), blue(c)}), lo = std::min({red(c), green(c), blue(c)});
+    return hi - lo > 60;
+}
+int colourfulFace(const Picture& p, int cell) {
+    return p.count(107 + cellX(cell), 40 + cellY(cell), 155 + cellX(cell), 87 + cellY(cell), isColourful);
+}
+int faceDifference(const Picture& a, const Picture& b, int cell) {
+    return a.differing(b, 107 + cellX(cell), 40 + cellY(cell), 155 + cellX(cell), 87 + cellY(cell));
+}
+// The previews' viewports above their name, age and skill lines; the right one is 220 further.
+constexpr int kRightPanel = 220;
+int previewDifference(const Picture& a, const Picture& b, int panel) { return a.differing(b, 4 + panel, 42, 96 + panel, 172); }
+// The name, age and skill lines of one panel against those of a panel of another picture, by
+// their light text alone (the panels' grounds differ a little).
+int infoDifference(const Picture& a, int panelA, const Picture& b, int panelB) {
+    int n = 0;
+    for (int y = 176; y < 226; ++y)
+        for (int x = 6; x < 96; ++x) n += (red(a.at(x + panelA, y)) + green(a.at(x + panelA, y)) + blue(a.at(x + panelA, y)) > 450) !=
+                                          (red(b.at(x + panelB, y)) + green(b.at(x + panelB, y)) + blue(b.at(x + panelB, y)) > 450);
+    return n;
+}
+
+// A save opening characters 4 and 5 besides the first two.
+void writeUnlockingFourAndFive(const std::filesystem::path& save) {
+    GameState state;
+    state.setDefaults();
+    state.unlocked[4] = true;
+    state.unlocked[5] = true;
+    writeSave(save, state);
+}
+
+// The select is entered at kMenuReady and has settled by this frame.
+constexpr std::uint32_t kSelectReady = 1260;
+constexpr std::uint32_t kSelectKeyGap = 40;
+
+TEST_F(MenusProgramTest, TheSelectCoversTheLockedCharactersAndItsKeysJumpOverThem) {
+    const std::filesystem::path save = folder / "save";
+    writeUnlockingFourAndFive(save);
+    struct Move {
+        const char* key;
+        int cell;   // where the cursor is after it
+    };
+    const Move moves[] = {
+        {"Up", 0},    {"Down", 4}, {"Left", 4}, {"Right", 5}, {"Down", 5}, {"Up", 1},
+        {"Right", 1}, {"Left", 0}, {"Down", 4}, {"Up", 0},    {"Right", 1}, {"Down", 5},
+    };
+    constexpr std::uint32_t kSamples[] = {24, 34};
+    // Frames and logic steps do not keep step, so the same look after each move is looked for
+    // within a few frames of the same delay.
+    constexpr std::uint32_t kAround[] = {21, 22, 23, 25, 26, 27};
+    ScriptedRun run(folder, "select_unlocked");
+    run.press(kReturnFrame, "Return");
+    run.press(kMenuReady, "Return");
+    const auto keyFrame = [](std::size_t k) { return kSelectReady + static_cast<std::uint32_t>(k) * kSelectKeyGap; };
+    run.shoot(kSelectReady - 16);
+    for (std::size_t k = 0; k < std::size(moves); ++k) {
+        run.press(keyFrame(k), moves[k].key);
+        for (std::uint32_t s : kSamples) run.shoot(keyFrame(k) + s);
+        for (std::uint32_t s : kAround) run.shoot(keyFrame(k) + s);
+    }
+    const ProgramResult r = run.start(keyFrame(std::size(moves)), save);
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    const Picture first = run.picture(kSelectReady - 16);
+    ASSERT_EQ(first.width, 320);
+    EXPECT_GE(cursorOn(first, 0), 90) << "the cursor does not start on the first character";
+    int cell = 0;
+    Picture rival;   // the right preview just after the first move
+    int realMoves = 0;
+    for (std::size_t k = 0; k < std::size(moves); ++k) {
+        for (std::uint32_t s : kSamples) {
+            const std::uint32_t f = keyFrame(k) + s;
+            const Picture p = run.picture(f);
+            ASSERT_EQ(p.width, 320) << f;
+            for (int c = 0; c < 6; ++c) {
+                if (c == moves[k].cell)
+                    EXPECT_GE(cursorOn(p, c), 90) << moves[k].key << " (key " << k << "): the cursor is not on " << c;
+                else
+                    EXPECT_LT(cursorOn(p, c), 20) << moves[k].key << " (key " << k << "): a cursor on " << c;
+                if (c == 2 || c == 3)
+                    EXPECT_LT(colourfulFace(p, c), 50) << "frame " << f << ": character " << c << " is not covered";
+                else
+                    EXPECT_GT(colourfulFace(p, c), 1000) << "frame " << f << ": character " << c << " is covered";
+            }
+            // The right panel shows the first round's rival, character 0, wherever the cursor is.
+            EXPECT_LE(infoDifference(p, kRightPanel, first, 0), 30) << "frame " << f << ": the rival is not character 0";
+            if (moves[k].cell != 0) {
+                EXPECT_GE(infoDifference(p, 0, first, 0), 60) << "frame " << f << ": the left panel shows character 0";
+            }
+        }
+        if (moves[k].cell == cell) continue;
+        cell = moves[k].cell;
+        // Each move starts both previews again, so the rival's looks the same after every move.
+        const Picture after = run.picture(keyFrame(k) + kSamples[0]);
+        if (++realMoves == 1) {
+            rival = after;
+        } else {
+            int closest = previewDifference(after, rival, kRightPanel);
+            for (std::uint32_t s : kAround) closest = std::min(closest, previewDifference(run.picture(keyFrame(k) + s), rival, kRightPanel));
+            EXPECT_LE(closest, 20) << "key " << k << ": the rival's preview changed";
+        }
+        keep(run, keyFrame(k) + kSamples[1], "select_unlocked_" + std::to_string(k) + "_on_" + std::to_string(cell));
+    }
+    EXPECT_EQ(realMoves, 8);
+}
+
+TEST_F(MenusProgramTest, EachUnlockedCharacterPickedFlashesItsFaceAndBothPreviewsHoldTheirSelectionPose) {
+    const std::filesystem::path save = folder / "save";
+    writeUnlockingFourAndFive(save);
+    struct Pick {
+        int cell;
+        std::vector<const char*> keys;
+    };
+    const Pick picks[] = {{0, {}}, {1, {"Right"}}, {4, {"Down"}}, {5, {"Down", "Right"}}};
+    constexpr std::uint32_t kPick = kSelectReady + 2 * kSelectKeyGap;
+    const std::uint32_t before = kPick - 4, held[] = {kPick + 160, kPick + 180, kPick + 360};
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE("character " + std::to_string(pick.cell));
+        ScriptedRun run(folder, "select_pick_" + std::to_string(pick.cell));
+        run.press(kReturnFrame, "Return");
+        run.press(kMenuReady, "Return");
+        for (std::size_t k = 0; k < pick.keys.size(); ++k)
+            run.press(kSelectReady + static_cast<std::uint32_t>(k) * kSelectKeyGap, pick.keys[k]);
+        run.press(kPick, "Return");
+        run.shoot(before);
+        for (std::uint32_t f = kPick + 2; f <= kPick + 40; f += 2) run.shoot(f);
+        for (std::uint32_t f : held) run.shoot(f);
+        const ProgramResult r = run.start(held[2] + 2, save);
+        ASSERT_EQ(r.status, 0) << r.output;
+
+        const Picture choosing = run.picture(before);
+        ASSERT_EQ(choosing.width, 320);
+        ASSERT_GE(cursorOn(choosing, pick.cell), 90) << "the cursor is not on the character to pick";
+        // The picked face flashes and comes back as it was; the others stay as they are.
+        int strongest = 0;
+        std::uint32_t flashFrame = before;
+        for (std::uint32_t f = kPick + 2; f <= kPick + 40; f += 2) {
+            const Picture p = run.picture(f);
+            ASSERT_EQ(p.width, 320) << f;
+            if (faceDifference(p, choosing, pick.cell) > strongest) {
+                strongest = faceDifference(p, choosing, pick.cell);
+                flashFrame = f;
+            }
+            for (int c : {0, 1, 4, 5}) {
+                if (c == pick.cell) continue;
+                EXPECT_LE(faceDifference(p, choosing, c), 20) << "frame " << f << ": face " << c << " changed";
+            }
+        }
+        EXPECT_GE(strongest, 1000) << "the picked face does not flash";
+        EXPECT_LE(faceDifference(run.picture(held[0]), choosing, pick.cell), 20) << "the picked face stays changed";
+        const Picture p = run.picture(flashFrame);
+        EXPECT_GE(cursorOn(p, pick.cell), 90) << "the cursor left the pick";
+        // Both previews have played their selection motion and stand still in its last pose, unlike
+        // the loop they swayed in; the panels still show the pick and the rival.
+        const Picture last = run.picture(held[0]);
+        ASSERT_EQ(last.width, 320);
+        for (int panel : {0, kRightPanel}) {
+            EXPECT_GE(previewDifference(last, choosing, panel), 300) << "panel at " << panel << ": no selection pose";
+            for (std::uint32_t f : held)
+                EXPECT_EQ(previewDifference(run.picture(f), last, panel), 0) << "frame " << f << ", panel " << panel << ": not held";
+            EXPECT_LE(infoDifference(last, panel, choosing, panel), 30) << "panel at " << panel << ": other lines";
+        }
+        // No tournament screen follows yet: the select stays as it is.
+        EXPECT_EQ(run.picture(held[2]).differing(last, 0, 0, 320, 240), 0) << "something followed the pick";
+        keep(run, flashFrame, "select_pick_" + std::to_string(pick.cell) + "_flash");
+        keep(run, held[0], "select_pick_" + std::to_string(pick.cell) + "_held");
+    }
 }
 
 }  // namespace
