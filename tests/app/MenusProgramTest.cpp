@@ -678,4 +678,80 @@ TEST_F(MenusProgramTest, EachUnlockedCharacterPickedFlashesItsFaceAndBothPreview
     }
 }
 
+// The shirts of the first two characters in their two costumes: character 0 green or orange,
+// character 1 red or light blue (her jeans are a darker blue).
+bool isShirtGreen(std::uint32_t c) { return green(c) > 120 && green(c) > red(c) + 50 && green(c) > blue(c) + 30; }
+bool isShirtOrange(std::uint32_t c) { return red(c) > 180 && green(c) > 90 && green(c) < 170 && blue(c) < 80; }
+bool isShirtRed(std::uint32_t c) { return red(c) > 120 && green(c) < 70 && blue(c) < 80; }
+bool isShirtSky(std::uint32_t c) { return blue(c) > 130 && blue(c) > red(c) + 60 && blue(c) > green(c) + 20; }
+int inPreview(const Picture& p, int panel, bool (*test)(std::uint32_t)) { return p.count(8 + panel, 46, 92 + panel, 172, test); }
+
+TEST_F(MenusProgramTest, TheMainMenusHiddenSequenceDressesTheSelectsPreviewsInTheOtherCostume) {
+    // Up, up, down, down, then left and right three times, each carousel move let end first; the
+    // cursor is back on the tournament. The second run spells the last code wrong.
+    const auto script = [](ScriptedRun& run, const char* lastKey) {
+        run.press(kReturnFrame, "Return");
+        std::uint32_t f = kMenuReady;
+        for (const char* key : {"Up", "Up", "Down", "Down"}) {
+            run.press(f, key);
+            f += kKeyGap;
+        }
+        for (int i = 0; i < 6; ++i, f += 8) run.press(f, i == 5 ? lastKey : i % 2 == 0 ? "Left" : "Right");
+        run.press(f + 12, "Return");
+        return f + 12;
+    };
+    ScriptedRun dressed(folder, "costume");
+    ScriptedRun plain(folder, "costume_missed");
+    const std::uint32_t chosen = script(dressed, "Right");
+    ASSERT_EQ(script(plain, "Left"), chosen);
+    // The select has settled 200 frames after the tournament is chosen; then one move right.
+    const std::uint32_t ready = chosen + 210, right = ready + 30;
+    const std::uint32_t onFirst[] = {ready, ready + 6, ready + 12, ready + 18, ready + 24};
+    const std::uint32_t onSecond[] = {right + 24, right + 30, right + 36, right + 42, right + 48};
+    for (ScriptedRun* run : {&dressed, &plain}) {
+        run->press(right, "Right");
+        for (std::uint32_t f : onFirst) run->shoot(f);
+        for (std::uint32_t f : onSecond) run->shoot(f);
+        const ProgramResult r = run->start(right + 50, folder / (run == &dressed ? "save" : "save_missed"));
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
+
+    const Picture reference = plain.picture(onFirst[0]);
+    ASSERT_EQ(reference.width, 320);
+    for (ScriptedRun* run : {&dressed, &plain}) {
+        const bool other = run == &dressed;
+        SCOPED_TRACE(other ? "the hidden sequence" : "one code wrong");
+        for (std::uint32_t f : onFirst) {
+            const Picture p = run->picture(f);
+            ASSERT_EQ(p.width, 320) << f;
+            ASSERT_GE(cursorOn(p, 0), 90) << "frame " << f << ": not the select on character 0";
+            for (int c = 2; c < 6; ++c) EXPECT_LT(colourfulFace(p, c), 50) << "frame " << f << ": character " << c << " is not covered";
+            // Character 0 on both sides: the player's and the first round's rival.
+            for (int panel : {0, kRightPanel}) {
+                EXPECT_GE(inPreview(p, panel, other ? isShirtOrange : isShirtGreen), 60) << "frame " << f << ", panel " << panel;
+                EXPECT_LT(inPreview(p, panel, other ? isShirtGreen : isShirtOrange), 10) << "frame " << f << ", panel " << panel;
+            }
+        }
+        for (std::uint32_t f : onSecond) {
+            const Picture p = run->picture(f);
+            ASSERT_EQ(p.width, 320) << f;
+            ASSERT_GE(cursorOn(p, 1), 90) << "frame " << f << ": not on character 1";
+            if (other) {
+                EXPECT_GE(inPreview(p, 0, isShirtSky), 800) << "frame " << f << ": character 1 not in light blue";
+                EXPECT_LT(inPreview(p, 0, isShirtRed), 500) << "frame " << f << ": character 1 in red";
+            } else {
+                EXPECT_GE(inPreview(p, 0, isShirtRed), 800) << "frame " << f << ": character 1 not in red";
+                EXPECT_LT(inPreview(p, 0, isShirtSky), 600) << "frame " << f << ": character 1 in light blue";
+            }
+            // With only the first two characters open the rival is still character 0.
+            EXPECT_LE(infoDifference(p, kRightPanel, reference, 0), 30) << "frame " << f << ": the rival is not character 0";
+            EXPECT_GE(inPreview(p, kRightPanel, other ? isShirtOrange : isShirtGreen), 60) << "frame " << f;
+            EXPECT_LT(inPreview(p, kRightPanel, other ? isShirtGreen : isShirtOrange), 10) << "frame " << f;
+        }
+    }
+    keep(dressed, onFirst[2], "costume_on_0");
+    keep(dressed, onSecond[2], "costume_on_1");
+    keep(plain, onSecond[2], "costume_missed_on_1");
+}
+
 }  // namespace
