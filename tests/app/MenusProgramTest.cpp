@@ -623,7 +623,9 @@ TEST_F(MenusProgramTest, EachUnlockedCharacterPickedFlashesItsFaceAndBothPreview
     };
     const Pick picks[] = {{0, {}}, {1, {"Right"}}, {4, {"Down"}}, {5, {"Down", "Right"}}};
     constexpr std::uint32_t kPick = kSelectReady + 2 * kSelectKeyGap;
-    const std::uint32_t before = kPick - 4, held[] = {kPick + 160, kPick + 180, kPick + 360};
+    // The selection motions end about 78 frames after the pick and the tournament is asked for
+    // about 104 frames after it (50 logic steps); the pose is looked at in between.
+    const std::uint32_t before = kPick - 4, held[] = {kPick + 86, kPick + 90, kPick + 94}, later = kPick + 360;
     for (const Pick& pick : picks) {
         SCOPED_TRACE("character " + std::to_string(pick.cell));
         ScriptedRun run(folder, "select_pick_" + std::to_string(pick.cell));
@@ -635,7 +637,8 @@ TEST_F(MenusProgramTest, EachUnlockedCharacterPickedFlashesItsFaceAndBothPreview
         run.shoot(before);
         for (std::uint32_t f = kPick + 2; f <= kPick + 40; f += 2) run.shoot(f);
         for (std::uint32_t f : held) run.shoot(f);
-        const ProgramResult r = run.start(held[2] + 2, save);
+        run.shoot(later);
+        const ProgramResult r = run.start(later + 2, save);
         ASSERT_EQ(r.status, 0) << r.output;
 
         const Picture choosing = run.picture(before);
@@ -670,10 +673,9 @@ TEST_F(MenusProgramTest, EachUnlockedCharacterPickedFlashesItsFaceAndBothPreview
                 EXPECT_EQ(previewDifference(run.picture(f), last, panel), 0) << "frame " << f << ", panel " << panel << ": not held";
             EXPECT_LE(infoDifference(last, panel, choosing, panel), 30) << "panel at " << panel << ": other lines";
         }
-        // No tournament screen follows yet: the select stays as it is.
-        EXPECT_EQ(run.picture(held[2]).differing(last, 0, 0, 320, 240), 0) << "something followed the pick";
         keep(run, flashFrame, "select_pick_" + std::to_string(pick.cell) + "_flash");
         keep(run, held[0], "select_pick_" + std::to_string(pick.cell) + "_held");
+        keep(run, later, "select_pick_" + std::to_string(pick.cell) + "_later");
     }
 }
 
