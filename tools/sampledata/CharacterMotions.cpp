@@ -1,5 +1,6 @@
 #include "tools/sampledata/CharacterMotions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr std::uint16_t kKeyStep = 1;   // a key every frame: the last frame is exactly the end pose
 
 // A whole-body pose at a frame; frames between keys ease from one to the next.
 struct Key {
@@ -24,6 +24,9 @@ struct Motion {
     std::string file;
     std::uint16_t frames;
     std::vector<Key> keys;   // the first at frame 0, the last at frames - 1, in order
+    // Frames between stored keys. 1 keeps every frame exact; the long events store every
+    // other frame, which halves their memory and, eased as their ends are, shows no difference.
+    std::uint16_t keyStep = 1;
 };
 
 float ease(float t) { return 0.5f - 0.5f * std::cos(kPi * t); }
@@ -630,12 +633,11 @@ Motion flourish(int character) {
 
 std::vector<Motion> eventAndSelectMotions() {
     std::vector<Motion> list;
-    for (int v = 0; v < 6; ++v) {
-        list.push_back(won(v));
-        list.push_back(lost(v));
-        list.push_back(scored(v));
-        list.push_back(conceded(v));
-    }
+    for (int v = 0; v < 6; ++v)
+        for (Motion m : {won(v), lost(v), scored(v), conceded(v)}) {
+            m.keyStep = 2;
+            list.push_back(m);
+        }
     list.push_back(selectLoop());
     for (int c = 0; c < 6; ++c) list.push_back(flourish(c));
     return list;
@@ -676,8 +678,17 @@ void addMotion(ZipWriter& zip, const Motion& m) {
     NxaData data;
     data.kind = 1;   // relative: turns after the rest turn, offsets added to the rest place
     data.frameCount = m.frames;
-    data.flags = kKeyStep;
+    data.flags = m.keyStep;
+    // Keys at every keyStep-th frame; one past the last frame holds the last frame's pose.
+    std::vector<std::size_t> keyed;
+    for (std::size_t f = 0;; f += m.keyStep) {
+        keyed.push_back(std::min(f, frames.size() - 1));
+        if (f >= frames.size() - 1) break;
+    }
     for (int n = 0; n < kFigNodeCount; ++n) {
+        // No motion turns the hair, the racket or the blade point against the node they sit on,
+        // so they keep their rest pose without a channel.
+        if (n == kFigHair || n == kFigSwing || n == kFigRacket) continue;
         NxaChannelData c;
         c.name = kFigureNodes[n].name;
         bool turns = false, moves = false;
@@ -689,15 +700,15 @@ void addMotion(ZipWriter& zip, const Motion& m) {
         c.rotation.values.clear();
         c.position.values.clear();
         Quat previous = frames.front().nodes[n].rotation;
-        for (std::size_t f = 0; f < (turns ? frames.size() : 1u); ++f) {
-            Quat q = frames[f].nodes[n].rotation;
+        for (std::size_t k = 0; k < (turns ? keyed.size() : 1u); ++k) {
+            Quat q = frames[keyed[k]].nodes[n].rotation;
             // Neighbouring keys on the same side of the sphere, so no blend goes the long way.
             if (q.x * previous.x + q.y * previous.y + q.z * previous.z + q.w * previous.w < 0.0f) q = {-q.x, -q.y, -q.z, -q.w};
             previous = q;
             c.rotation.values.insert(c.rotation.values.end(), {q.x, q.y, q.z, q.w});
         }
-        for (std::size_t f = 0; f < (moves ? frames.size() : 1u); ++f) {
-            const V3 o = frames[f].nodes[n].offset;
+        for (std::size_t k = 0; k < (moves ? keyed.size() : 1u); ++k) {
+            const V3 o = frames[keyed[k]].nodes[n].offset;
             c.position.values.insert(c.position.values.end(), {o.x, o.y, o.z});
         }
         data.channels.push_back(c);
