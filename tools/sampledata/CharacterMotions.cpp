@@ -161,17 +161,19 @@ Motion serve() {
         p.footR = v3(-0.05f, 0.0f, -0.12f);
         reachBlade(p, v3(-0.1f, 1.12f, -0.48f));
     });
-    return {"m_ani04.nxa", 40, {{0, ready()}, {7, gather}, {13, toss}, {20, strike}, {27, follow}, {33, settle}, {39, ready()}}};
+    return {"m_ani04.nxa",
+            40,
+            {{0, ready()}, {7, gather}, {13, toss}, {20, strike}, {27, follow}, {33, settle}, {39, ready()}}};
 }
 
 // A stroke that meets the ball at once: contact at frame 2 where contact puts the blade, the
 // blade sweeping on to follow, and home by frame 19.
 struct Stroke {
     const char* file;
-    float side;        // the body shifts and turns toward the ball's side: -1 for -x, +1 for +x
+    float side;   // the body shifts and turns toward the ball's side: -1 for -x, +1 for +x
     V3 contact, follow;
     float contactPitch, followPitch;   // chest lean at contact and after
-    float strength;    // 1.0 a full stroke; the rally partner's are gentler
+    float strength;                    // 1.0 a full stroke; the rally partner's are gentler
 };
 
 Motion stroke(const Stroke& s) {
@@ -228,8 +230,13 @@ Motion lunge(const char* file, float distance) {
         p.pelvis = v3(0.04f * side, -0.08f, 0.0f);
         (side < 0 ? p.footL : p.footR) = v3(-0.1f * side, 0.03f, 0.02f);   // the trailing foot catches up
     });
-    return {file, 20,
-            {{0, ready()}, {3, at(0.3f, stretch)}, {8, at(0.7f, sweep)}, {13, at(0.93f, gather)}, {17, at(1.0f, ready())},
+    return {file,
+            20,
+            {{0, ready()},
+             {3, at(0.3f, stretch)},
+             {8, at(0.7f, sweep)},
+             {13, at(0.93f, gather)},
+             {17, at(1.0f, ready())},
              {19, at(1.0f, ready())}}};
 }
 
@@ -262,13 +269,18 @@ std::vector<Motion> courtMotions() {
     std::vector<Motion> list = stances();
     list.push_back(idle());
     list.push_back(serve());
-    list.push_back(stroke({"m_ani05.nxa", 1.0f, v3(0.38f, 1.0f, -0.5f), v3(-0.35f, 1.35f, -0.45f), -0.12f, -0.05f, 1.0f}));
-    list.push_back(stroke({"m_ani06.nxa", -1.0f, v3(-0.6f, 1.0f, -0.35f), v3(0.22f, 1.42f, -0.45f), -0.12f, -0.05f, 1.0f}));
+    list.push_back(
+        stroke({"m_ani05.nxa", 1.0f, v3(0.38f, 1.0f, -0.5f), v3(-0.35f, 1.35f, -0.45f), -0.12f, -0.05f, 1.0f}));
+    list.push_back(
+        stroke({"m_ani06.nxa", -1.0f, v3(-0.6f, 1.0f, -0.35f), v3(0.22f, 1.42f, -0.45f), -0.12f, -0.05f, 1.0f}));
     // The overhead: the blade high in front at once, then down through the ball.
-    list.push_back(stroke({"m_ani16.nxa", -0.4f, v3(-0.25f, 1.78f, -0.45f), v3(0.15f, 0.85f, -0.5f), 0.08f, -0.35f, 1.0f}));
+    list.push_back(
+        stroke({"m_ani16.nxa", -0.4f, v3(-0.25f, 1.78f, -0.45f), v3(0.15f, 0.85f, -0.5f), 0.08f, -0.35f, 1.0f}));
     // The rally partner's forehand and backhand: shorter, gentler strokes.
-    list.push_back(stroke({"m_ani12.nxa", -1.0f, v3(-0.5f, 1.0f, -0.4f), v3(0.05f, 1.28f, -0.5f), -0.08f, -0.04f, 0.6f}));
-    list.push_back(stroke({"m_ani14.nxa", 1.0f, v3(0.3f, 1.0f, -0.5f), v3(-0.25f, 1.25f, -0.5f), -0.08f, -0.04f, 0.6f}));
+    list.push_back(
+        stroke({"m_ani12.nxa", -1.0f, v3(-0.5f, 1.0f, -0.4f), v3(0.05f, 1.28f, -0.5f), -0.08f, -0.04f, 0.6f}));
+    list.push_back(
+        stroke({"m_ani14.nxa", 1.0f, v3(0.3f, 1.0f, -0.5f), v3(-0.25f, 1.25f, -0.5f), -0.08f, -0.04f, 0.6f}));
     list.push_back(lunge("m_ani13.nxa", -1.68f));
     list.push_back(lunge("m_ani15.nxa", 1.46f));
     list.push_back(sideStep("m_ani17.nxa", -1.0f));
@@ -316,7 +328,9 @@ Motion scored(int variant) {
     switch (variant) {
     case 0: {
         const BodyPose up = with(leftUp(r), [](BodyPose& p) { p.chest.yaw = -0.2f; });
-        const BodyPose pull = with(crouch(leftUp(r, 0.22f, 1.12f), 0.11f), [](BodyPose& p) { p.chest = {-0.2f, -0.15f, 0.0f}; });
+        const BodyPose pull = with(crouch(leftUp(r, 0.22f, 1.12f), 0.11f), [](BodyPose& p) {
+            p.chest = {-0.2f, -0.15f, 0.0f};
+        });
         return {file, 48, {{0, r}, {8, up}, {14, pull}, {20, up}, {27, pull}, {47, racketLow(stand())}}};
     }
     case 1: {
@@ -325,9 +339,15 @@ Motion scored(int variant) {
     }
     case 2: {
         const BodyPose armsUp = leftUp(racketUp(r, 1.7f), 0.3f, 1.5f);
-        return {file, 48,
-                {{0, r}, {6, crouch(r, 0.12f)}, {12, airborne(armsUp, 0.18f)}, {18, crouch(armsUp, 0.1f)},
-                 {24, airborne(armsUp, 0.14f)}, {30, crouch(r, 0.08f)}, {47, r}}};
+        return {file,
+                48,
+                {{0, r},
+                 {6, crouch(r, 0.12f)},
+                 {12, airborne(armsUp, 0.18f)},
+                 {18, crouch(armsUp, 0.1f)},
+                 {24, airborne(armsUp, 0.14f)},
+                 {30, crouch(r, 0.08f)},
+                 {47, r}}};
     }
     case 3: {
         const BodyPose point = with(r, [](BodyPose& p) {
@@ -335,7 +355,8 @@ Motion scored(int variant) {
             p.head = {0.1f, 0.1f, 0.0f};
             reachBlade(p, v3(-0.22f, 1.45f, -0.78f));
         });
-        return {file, 48, {{0, r}, {10, point}, {35, point}, {47, with(point, [](BodyPose& p) { p.blade.y = 1.35f; })}}};
+        return {
+            file, 48, {{0, r}, {10, point}, {35, point}, {47, with(point, [](BodyPose& p) { p.blade.y = 1.35f; })}}};
     }
     case 4: {
         std::vector<Key> keys = {{0, r}};
@@ -350,7 +371,8 @@ Motion scored(int variant) {
         held.upperArmR = {1.1f, 0.0f, -0.3f};
         held.forearmR = {0.5f, 0.0f, 0.0f};
         std::vector<Key> keys = {{0, r}, {6, held}};
-        for (int k = 1; k <= 10; ++k) keys.push_back({6.0f + 3.0f * k, with(held, [k](BodyPose& p) { p.handR.roll = -0.4f * kPi * k; })});
+        for (int k = 1; k <= 10; ++k)
+            keys.push_back({6.0f + 3.0f * k, with(held, [k](BodyPose& p) { p.handR.roll = -0.4f * kPi * k; })});
         keys.push_back({47, r});
         return {file, 48, keys};
     }
@@ -368,7 +390,8 @@ Motion conceded(int variant) {
     switch (variant) {
     case 0: {
         std::vector<Key> keys = {{0, r}};
-        for (int k = 0; k < 5; ++k) keys.push_back({8.0f + 6.0f * k, with(low, [k](BodyPose& p) { p.head.yaw = k % 2 ? -0.45f : 0.45f; })});
+        for (int k = 0; k < 5; ++k)
+            keys.push_back({8.0f + 6.0f * k, with(low, [k](BodyPose& p) { p.head.yaw = k % 2 ? -0.45f : 0.45f; })});
         keys.push_back({47, low});
         return {file, 48, keys};
     }
@@ -424,9 +447,15 @@ Motion won(int variant) {
     const BodyPose armsUp = leftUp(racketUp(r), 0.3f, 1.95f);
     switch (variant) {
     case 0:
-        return {file, 90,
-                {{0, r}, {8, crouch(r, 0.13f)}, {16, airborne(armsUp, 0.3f)}, {26, crouch(armsUp, 0.12f)},
-                 {36, airborne(armsUp, 0.26f)}, {46, crouch(armsUp, 0.08f)}, {89, armsUp}}};
+        return {file,
+                90,
+                {{0, r},
+                 {8, crouch(r, 0.13f)},
+                 {16, airborne(armsUp, 0.3f)},
+                 {26, crouch(armsUp, 0.12f)},
+                 {36, airborne(armsUp, 0.26f)},
+                 {46, crouch(armsUp, 0.08f)},
+                 {89, armsUp}}};
     case 1: {
         std::vector<Key> keys = {{0, r}, {8, crouch(r, 0.13f)}};
         for (int k = 1; k <= 4; ++k) {
@@ -452,11 +481,12 @@ Motion won(int variant) {
     }
     case 3: {
         const BodyPose pump = leftUp(racketUp(r, 1.75f), 0.3f, 1.65f);
-        const BodyPose pull = crouch(with(r, [](BodyPose& p) {
-                                         reachBlade(p, v3(-0.25f, 1.15f, -0.3f));
-                                         reachLeft(p, v3(0.22f, 1.1f, -0.25f));
-                                         p.chest.pitch = -0.25f;
-                                     }),
+        const BodyPose pull = crouch(with(r,
+                                          [](BodyPose& p) {
+                                              reachBlade(p, v3(-0.25f, 1.15f, -0.3f));
+                                              reachLeft(p, v3(0.22f, 1.1f, -0.25f));
+                                              p.chest.pitch = -0.25f;
+                                          }),
                                      0.12f);
         return {file, 90, {{0, r}, {10, pump}, {18, pull}, {26, pump}, {34, pull}, {44, pump}, {60, pull}, {89, pull}}};
     }
@@ -547,7 +577,10 @@ Motion lost(int variant) {
     default: {
         const BodyPose low = racketLow(with(stand(), [](BodyPose& p) { p.chest.pitch = -0.25f; }));
         std::vector<Key> keys = {{0, r}};
-        for (int k = 0; k < 5; ++k) keys.push_back({12.0f + 12.0f * k, with(low, [k](BodyPose& p) { p.head = {-0.3f, k % 2 ? -0.35f : 0.35f, 0.0f}; })});
+        for (int k = 0; k < 5; ++k)
+            keys.push_back({12.0f + 12.0f * k, with(low, [k](BodyPose& p) {
+                                p.head = {-0.3f, k % 2 ? -0.35f : 0.35f, 0.0f};
+                            })});
         keys.push_back({89, with(low, [](BodyPose& p) { p.head.pitch = -0.45f; })});
         return {file, 90, keys};
     }
@@ -582,7 +615,13 @@ Motion flourish(int character) {
     switch (character) {
     case 0: {   // a fist pump and the racket up
         const BodyPose pump = leftUp(s, 0.28f, 1.6f);
-        return {file, 40, {{0, s}, {8, pump}, {14, crouch(leftUp(s, 0.22f, 1.15f), 0.08f)}, {24, racketUp(pump)}, {39, racketUp(pump)}}};
+        return {file,
+                40,
+                {{0, s},
+                 {8, pump},
+                 {14, crouch(leftUp(s, 0.22f, 1.15f), 0.08f)},
+                 {24, racketUp(pump)},
+                 {39, racketUp(pump)}}};
     }
     case 1: {   // tips the hat
         const BodyPose tip = with(s, [](BodyPose& p) {
@@ -590,19 +629,28 @@ Motion flourish(int character) {
             p.chest.pitch = -0.1f;
             reachLeft(p, v3(0.1f, 1.72f, -0.18f));
         });
-        return {file, 40, {{0, s}, {12, tip}, {22, tip}, {39, with(s, [](BodyPose& p) { reachLeft(p, v3(0.35f, 1.2f, -0.2f)); })}}};
+        return {file, 40, {{0, s}, {12, tip}, {22, tip}, {39, with(s, [](BodyPose& p) {
+                                                              reachLeft(p, v3(0.35f, 1.2f, -0.2f));
+                                                          })}}};
     }
     case 2: {   // a spin on the spot
         std::vector<Key> keys = {{0, s}};
-        for (int k = 1; k <= 4; ++k) keys.push_back({6.0f + 5.0f * k, with(crouch(s, 0.04f), [k](BodyPose& p) { p.turn = 0.5f * kPi * k; })});
+        for (int k = 1; k <= 4; ++k)
+            keys.push_back({6.0f + 5.0f * k, with(crouch(s, 0.04f), [k](BodyPose& p) { p.turn = 0.5f * kPi * k; })});
         keys.push_back({39, with(racketUp(s, 1.7f), [](BodyPose& p) { p.turn = 2.0f * kPi; })});
         return {file, 40, keys};
     }
     case 3: {   // two hops
         const BodyPose up = leftUp(s, 0.3f, 1.5f);
-        return {file, 40,
-                {{0, s}, {5, crouch(s, 0.08f)}, {10, airborne(up, 0.15f)}, {15, crouch(up, 0.08f)}, {20, airborne(up, 0.15f)},
-                 {26, crouch(s, 0.06f)}, {39, up}}};
+        return {file,
+                40,
+                {{0, s},
+                 {5, crouch(s, 0.08f)},
+                 {10, airborne(up, 0.15f)},
+                 {15, crouch(up, 0.08f)},
+                 {20, airborne(up, 0.15f)},
+                 {26, crouch(s, 0.06f)},
+                 {39, up}}};
     }
     case 4: {   // a dance step
         std::vector<Key> keys = {{0, s}};
@@ -649,7 +697,9 @@ bool sameQuat(Quat a, Quat b) {
     return std::fabs(a.x - b.x) < 1e-6f && std::fabs(a.y - b.y) < 1e-6f && std::fabs(a.z - b.z) < 1e-6f &&
            std::fabs(a.w - b.w) < 1e-6f;
 }
-bool sameV3(V3 a, V3 b) { return std::fabs(a.x - b.x) < 1e-6f && std::fabs(a.y - b.y) < 1e-6f && std::fabs(a.z - b.z) < 1e-6f; }
+bool sameV3(V3 a, V3 b) {
+    return std::fabs(a.x - b.x) < 1e-6f && std::fabs(a.y - b.y) < 1e-6f && std::fabs(a.z - b.z) < 1e-6f;
+}
 
 // The arms come from the key poses' solved reaches, turned frame by frame along the shorter
 // arc; everything else is solved again every frame, so the feet stay where the keys put them.
@@ -663,11 +713,14 @@ std::vector<FigureFrame> sampleFrames(const Motion& m) {
         while (i + 2 < m.keys.size() && m.keys[i + 1].frame <= static_cast<float>(f)) ++i;
         const std::size_t j = m.keys.size() > 1 ? i + 1 : i;
         const float span = m.keys[j].frame - m.keys[i].frame;
-        const float t = span > 0.0f ? ease(std::fmin(1.0f, std::fmax(0.0f, (static_cast<float>(f) - m.keys[i].frame) / span))) : 0.0f;
+        const float t = span > 0.0f
+                            ? ease(std::fmin(1.0f, std::fmax(0.0f, (static_cast<float>(f) - m.keys[i].frame) / span)))
+                            : 0.0f;
         BodyPose pose = blendPoses(m.keys[i].pose, m.keys[j].pose, t);
         pose.reachBlade = pose.reachHandL = false;
         FigureFrame frame = resolvePose(pose);
-        for (const int n : arms) frame.nodes[n].rotation = quatSlerp(keyFrames[i].nodes[n].rotation, keyFrames[j].nodes[n].rotation, t);
+        for (const int n : arms)
+            frame.nodes[n].rotation = quatSlerp(keyFrames[i].nodes[n].rotation, keyFrames[j].nodes[n].rotation, t);
         frames.push_back(frame);
     }
     return frames;
@@ -703,7 +756,8 @@ void addMotion(ZipWriter& zip, const Motion& m) {
         for (std::size_t k = 0; k < (turns ? keyed.size() : 1u); ++k) {
             Quat q = frames[keyed[k]].nodes[n].rotation;
             // Neighbouring keys on the same side of the sphere, so no blend goes the long way.
-            if (q.x * previous.x + q.y * previous.y + q.z * previous.z + q.w * previous.w < 0.0f) q = {-q.x, -q.y, -q.z, -q.w};
+            if (q.x * previous.x + q.y * previous.y + q.z * previous.z + q.w * previous.w < 0.0f)
+                q = {-q.x, -q.y, -q.z, -q.w};
             previous = q;
             c.rotation.values.insert(c.rotation.values.end(), {q.x, q.y, q.z, q.w});
         }
@@ -716,7 +770,7 @@ void addMotion(ZipWriter& zip, const Motion& m) {
     zip.addMember(m.file, nxaBytes(data));
 }
 
-}  // namespace
+}   // namespace
 
 void addCharacterMotions(ZipWriter& zip) {
     for (const std::vector<Motion>& group : {courtMotions(), eventAndSelectMotions()})

@@ -40,9 +40,11 @@ Quat aboutZ(float a) { return {0.0f, 0.0f, std::sin(a * 0.5f), std::cos(a * 0.5f
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 V3 lerp(V3 a, V3 b, float t) { return {lerp(a.x, b.x, t), lerp(a.y, b.y, t), lerp(a.z, b.z, t)}; }
-Turn lerp(Turn a, Turn b, float t) { return {lerp(a.pitch, b.pitch, t), lerp(a.yaw, b.yaw, t), lerp(a.roll, b.roll, t)}; }
+Turn lerp(Turn a, Turn b, float t) {
+    return {lerp(a.pitch, b.pitch, t), lerp(a.yaw, b.yaw, t), lerp(a.roll, b.roll, t)};
+}
 
-constexpr int kSmallestBuild = 3;
+constexpr int kSmallestBuild = 3;   // BunnyGirl, 1.55 m
 
 // The two-bone leg from the hip joint to the ankle target, both in the hips' frame: the thigh
 // rolls toward the target and pitches forward, the knee bends back, and the foot turns back
@@ -145,7 +147,7 @@ void reach(FigureFrame& f, int upper, int fore, int hand, int end, V3 target, Tu
     setArm(f, upper, fore, hand, p);
 }
 
-}  // namespace
+}   // namespace
 
 Quat quatOf(Turn t) { return quatMultiply(aboutY(t.yaw), quatMultiply(aboutX(t.pitch), aboutZ(t.roll))); }
 
@@ -222,7 +224,7 @@ FigureFrame resolvePose(const BodyPose& pose) {
         reach(f, kFigUpperArmR, kFigForearmR, kFigHandR, kFigSwing, inModel(pose.blade), pose.upperArmR, pose.forearmR,
               pose.handR);
     if (pose.reachHandL)
-        reach(f, kFigUpperArmL, kFigForearmL, kFigHandL, kFigHandL, inModel(pose.handLAt), pose.upperArmL, pose.forearmL,
-              pose.handL);
+        reach(f, kFigUpperArmL, kFigForearmL, kFigHandL, kFigHandL, inModel(pose.handLAt), pose.upperArmL,
+              pose.forearmL, pose.handL);
     return f;
 }

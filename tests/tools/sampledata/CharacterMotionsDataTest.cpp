@@ -25,9 +25,10 @@ struct MotionCase {
 
 std::vector<MotionCase> motionCases() {
     std::vector<MotionCase> cases = {
-        {"m_ani00_m.nxa", 1, false}, {"m_ani00_w.nxa", 1, false}, {"m_ani01.nxa", 30, true},  {"m_ani04.nxa", 40, false},
-        {"m_ani05.nxa", 20, false},  {"m_ani06.nxa", 20, false},  {"m_ani16.nxa", 20, false}, {"m_ani12.nxa", 20, false},
-        {"m_ani14.nxa", 20, false},  {"m_ani13.nxa", 20, false},  {"m_ani15.nxa", 20, false}, {"m_ani17.nxa", 20, true},
+        {"m_ani00_m.nxa", 1, false}, {"m_ani00_w.nxa", 1, false},      {"m_ani01.nxa", 30, true},
+        {"m_ani04.nxa", 40, false},  {"m_ani05.nxa", 20, false},       {"m_ani06.nxa", 20, false},
+        {"m_ani16.nxa", 20, false},  {"m_ani12.nxa", 20, false},       {"m_ani14.nxa", 20, false},
+        {"m_ani13.nxa", 20, false},  {"m_ani15.nxa", 20, false},       {"m_ani17.nxa", 20, true},
         {"m_ani18.nxa", 20, true},   {"m_ani_sel_loop.nxa", 60, true},
     };
     for (int v = 0; v < 6; ++v) {
@@ -41,7 +42,9 @@ std::vector<MotionCase> motionCases() {
     return cases;
 }
 
-double length(Vec3 v) { return std::sqrt(toDouble(v.x) * toDouble(v.x) + toDouble(v.y) * toDouble(v.y) + toDouble(v.z) * toDouble(v.z)); }
+double length(Vec3 v) {
+    return std::sqrt(toDouble(v.x) * toDouble(v.x) + toDouble(v.y) * toDouble(v.y) + toDouble(v.z) * toDouble(v.z));
+}
 Vec3 minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 // The six figures built from the skeleton, loaded from the test's own folder while the built
@@ -68,7 +71,9 @@ protected:
         figures[b]->updateHierarchy(0, nullptr);
     }
 
-    TransformNode* node(int b, int n) const { return dynamic_cast<TransformNode*>(figures[b]->nodeAt(static_cast<std::uint16_t>(n))); }
+    TransformNode* node(int b, int n) const {
+        return dynamic_cast<TransformNode*>(figures[b]->nodeAt(static_cast<std::uint16_t>(n)));
+    }
     Vec3 placeOf(int b, int n) const { return node(b, n)->worldPosition(); }
 
     std::unique_ptr<Scene3D> figures[6];
@@ -87,7 +92,8 @@ TEST_F(CharacterMotionsDataTest, EveryMotionHasItsLengthAndBindsEveryChannelInAl
                 NodeChannel* channel = motion.channel(i);
                 ASSERT_NE(channel, nullptr);
                 bool skeletonNode = false;
-                for (const FigureNode& n : kFigureNodes) skeletonNode = skeletonNode || std::string(n.name) == channel->name();
+                for (const FigureNode& n : kFigureNodes)
+                    skeletonNode = skeletonNode || std::string(n.name) == channel->name();
                 EXPECT_TRUE(skeletonNode) << channel->name();
                 EXPECT_NE(channel->boundIndex, AnimChannel::kUnbound) << channel->name() << " in build " << b;
             }
@@ -110,8 +116,8 @@ TEST_F(CharacterMotionsDataTest, LoopsCloseAndCourtMotionsMeetTheIdleStance) {
         for (int n = 0; n < kFigNodeCount; ++n) {
             SCOPED_TRACE(std::string(what) + " " + kFigureNodes[n].name);
             const Quaternion p = a[n].rotation, q = b[n].rotation;
-            const double dot = toDouble(p.x) * toDouble(q.x) + toDouble(p.y) * toDouble(q.y) + toDouble(p.z) * toDouble(q.z) +
-                               toDouble(p.w) * toDouble(q.w);
+            const double dot = toDouble(p.x) * toDouble(q.x) + toDouble(p.y) * toDouble(q.y) +
+                               toDouble(p.z) * toDouble(q.z) + toDouble(p.w) * toDouble(q.w);
             EXPECT_GT(std::fabs(dot), 0.9999);
             EXPECT_LT(length(minus(a[n].position, b[n].position)), 0.002);
         }
@@ -129,7 +135,8 @@ TEST_F(CharacterMotionsDataTest, LoopsCloseAndCourtMotionsMeetTheIdleStance) {
         poseAt(file, 0, first);
         expectSame(idle, first, std::string(file) + " start");
     }
-    for (const char* file : {"m_ani04.nxa", "m_ani05.nxa", "m_ani06.nxa", "m_ani16.nxa", "m_ani12.nxa", "m_ani14.nxa"}) {
+    for (const char* file :
+         {"m_ani04.nxa", "m_ani05.nxa", "m_ani06.nxa", "m_ani16.nxa", "m_ani12.nxa", "m_ani14.nxa"}) {
         poseAt(file, -1, last);
         expectSame(idle, last, std::string(file) + " end");
     }
@@ -225,7 +232,8 @@ TEST_F(CharacterMotionsDataTest, StrokesSweepTheBladeWithTheWholeBody) {
             for (std::size_t i = 1; i < far; ++i) {
                 const Vec3 d = minus(path[i], path[0]);
                 const double along = (toDouble(d.x) * toDouble(chord.x) + toDouble(d.y) * toDouble(chord.y) +
-                                      toDouble(d.z) * toDouble(chord.z)) / chordLength;
+                                      toDouble(d.z) * toDouble(chord.z)) /
+                                     chordLength;
                 bulge = std::max(bulge, std::sqrt(std::max(0.0, length(d) * length(d) - along * along)));
             }
             EXPECT_GT(bulge, 0.03) << "a straight line, not an arc";
@@ -254,7 +262,8 @@ TEST_F(CharacterMotionsDataTest, NothingGoesThroughTheFloor) {
                     // The sole's up is the world's up: a tipped foot would push its toes or heel under.
                     tilt = std::min(tilt, toDouble(node(b, foot)->world.at(1, 1)));
                 }
-                for (int n = 1; n < kFigNodeCount; ++n) EXPECT_GT(toDouble(placeOf(b, n).y), 0.04) << kFigureNodes[n].name << " frame " << frame;
+                for (int n = 1; n < kFigNodeCount; ++n)
+                    EXPECT_GT(toDouble(placeOf(b, n).y), 0.04) << kFigureNodes[n].name << " frame " << frame;
             }
             EXPECT_GT(lowest, -0.005) << "build " << b << " frame " << worst;
             EXPECT_GT(tilt, 0.995) << "build " << b;
@@ -262,4 +271,4 @@ TEST_F(CharacterMotionsDataTest, NothingGoesThroughTheFloor) {
     }
 }
 
-}  // namespace
+}   // namespace

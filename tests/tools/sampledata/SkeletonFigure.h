@@ -11,7 +11,8 @@
 // under its parent, as the tournament figures have them. Bare, it holds transforms only; with
 // sticks, every node is a box mesh along its bone (material sideMaterials[0] for the right
 // side and the racket, [1] for the left, [2] for the rest), so a pose can be looked at.
-inline std::string skeletonFigureBytes(const FigureBuild& build, bool sticks, const std::string materials[3] = nullptr) {
+inline std::string skeletonFigureBytes(const FigureBuild& build, bool sticks,
+                                       const std::string materials[3] = nullptr) {
     SceneAssembly scene;
     if (sticks)
         for (int m = 0; m < 3; ++m) scene.material(materials[m], {materials[m] + ".ifl"});
@@ -41,8 +42,8 @@ inline std::string skeletonFigureBytes(const FigureBuild& build, bool sticks, co
         }
         float lo[3] = {std::min(0.0f, end.x) - thick, std::min(0.0f, end.y) - thick, std::min(0.0f, end.z) - thick};
         float hi[3] = {std::max(0.0f, end.x) + thick, std::max(0.0f, end.y) + thick, std::max(0.0f, end.z) + thick};
-        if (n == kFigRacket) lo[2] = -0.01f, hi[2] = 0.01f;   // a flat blade
-        if (n == kFigFootR || n == kFigFootL) lo[1] = end.y;  // the sole on the floor at rest
+        if (n == kFigRacket) lo[2] = -0.01f, hi[2] = 0.01f;    // a flat blade
+        if (n == kFigFootR || n == kFigFootL) lo[1] = end.y;   // the sole on the floor at rest
         // Mesh corners are in the model's rest space, the node's box about the node itself.
         NxfNodeData box = nxfBoxMesh(kFigureNodes[n].name, lo, hi);
         const V3 joint = figureJoint(n, build);
