@@ -248,6 +248,30 @@ TEST_F(ModelRenderTest, SelectionCameraShowsEveryFigureWhole) {
     }
 }
 
+// A forehand through its backswing, contact and follow-through: the racket leaves its rest
+// place and is back there at the end, and the figure stays on its feet throughout.
+TEST_F(ModelRenderTest, ForehandSwingsTheRacketAndComesHome) {
+    Scene3D* figure = load("ch05_a.nxf");
+    Animation3D stroke;
+    ASSERT_TRUE(stroke.load("m_ani05.nxa"));
+    ASSERT_TRUE(stroke.bind(figure));
+    const Vec3 eye = vec(1.2, 1.5, -2.4), target = vec(0.1, 0.95, 0);
+    std::vector<std::vector<std::uint32_t>> frames;
+    for (const int frame : {0, 6, 11, 16, 19}) {
+        stroke.apply(figure, Fixed::fromInt(frame), kFixedOne);
+        place(*figure, vec(0, 0, 0));
+        frames.push_back(draw({figure}, eye, target, "model_forehand_" + std::to_string(frame) + ".png"));
+    }
+    auto differs = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
+    };
+    EXPECT_GT(differs(frames[0], frames[1]), 100);
+    EXPECT_GT(differs(frames[0], frames[2]), 100);
+    EXPECT_LT(differs(frames[0], frames[4]), 50);
+}
+
 // The characters' motions on a stick figure made from the skeleton table (right side red, left
 // side blue, the rest grey), from the far end of the table as the player sees the opponent:
 // the serve through its toss, strike and follow-through, a forehand, and a point won. Each

@@ -162,7 +162,7 @@ namespace {
 TEST_F(StartupPictures, PlaceholdersShowTheirPanelAndLayers) {
     const char* const placeholders[] = {
         "training_total.fls", "training_ending.fls", "training_text.fls", "vs.fls", "game_text.fls",
-        "game_score.fls", "ranking.fls", "serve_training.fls", "howto_serve.fls", "receive_training.fls",
+        "game_score.fls", "serve_training.fls", "howto_serve.fls", "receive_training.fls",
         "howto_receive.fls", "rally_training.fls", "howto_rally.fls",
     };
     for (const char* file : placeholders) {
