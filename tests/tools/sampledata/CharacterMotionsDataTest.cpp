@@ -1,8 +1,8 @@
 // The characters' motions of the built sample data, played on figures made from the skeleton
-// table for all six builds, through the game's own animation and hierarchy code: every channel
-// finds its node, the serve meets the ball where the game throws it, the lunges end where the
-// game moves the figure to, loops close, strokes sweep the racket and come home, and nothing
-// goes through the floor.
+// table for all six builds and on the archive's own six, through the game's own animation and
+// hierarchy code: every channel finds its node, the serve meets the ball where the game throws
+// it, the lunges end where the game moves the figure to, loops close, strokes sweep the racket
+// and come home, and nothing goes through the floor.
 #include "tests/tools/sampledata/ModelDataTest.h"
 
 #include <cmath>
@@ -47,36 +47,40 @@ double length(Vec3 v) {
 }
 Vec3 minus(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-// The six figures built from the skeleton, loaded from the test's own folder while the built
-// archive stays mounted for the motions.
+// Twelve figures: the six builds made here straight from the skeleton table (0-5), loaded from
+// the test's own folder, and the archive's six tournament figures (6-11), made from the same
+// table, while the built archive stays mounted for the motions.
 class CharacterMotionsDataTest : public SampleDataTest {
 protected:
+    static constexpr int kFigures = 12;
+
     void SetUp() override {
         SampleDataTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         FileSystem::setDataFolder(m_data.path().c_str());
-        for (int b = 0; b < 6; ++b) {
-            const std::string name = "skeleton" + std::to_string(b) + ".nxf";
-            ASSERT_TRUE(m_data.write(name, skeletonFigureBytes(kFigureBuilds[b], false)));
-            figures[b] = std::make_unique<Scene3D>();
-            ASSERT_TRUE(figures[b]->load(name.c_str(), "", nullptr)) << name;
-            ASSERT_EQ(figures[b]->nodeCount(), kFigNodeCount);
+        for (int f = 0; f < kFigures; ++f) {
+            const std::string name = f < 6 ? "skeleton" + std::to_string(f) + ".nxf" : "ch0" + std::to_string(f - 6) + "_a.nxf";
+            if (f < 6) {
+                ASSERT_TRUE(m_data.write(name, skeletonFigureBytes(kFigureBuilds[f], false)));
+            }
+            figures[f] = std::make_unique<Scene3D>();
+            ASSERT_TRUE(figures[f]->load(name.c_str(), "", nullptr)) << name;
+            for (const FigureNode& n : kFigureNodes) ASSERT_NE(figures[f]->node(n.name), nullptr) << name << " " << n.name;
         }
     }
 
-    // Poses figure b at frame with motion and walks the hierarchy from the model's origin.
-    void pose(Animation3D& motion, int b, double frame) {
-        ASSERT_TRUE(motion.bind(figures[b].get()));
-        ASSERT_TRUE(motion.apply(figures[b].get(), fxNearest(frame), kFixedOne));
-        figures[b]->updateHierarchy(0, nullptr);
+    // Poses figure f at frame with motion and walks the hierarchy from the model's origin.
+    void pose(Animation3D& motion, int f, double frame) {
+        ASSERT_TRUE(motion.bind(figures[f].get()));
+        ASSERT_TRUE(motion.apply(figures[f].get(), fxNearest(frame), kFixedOne));
+        figures[f]->updateHierarchy(0, nullptr);
     }
 
-    TransformNode* node(int b, int n) const {
-        return dynamic_cast<TransformNode*>(figures[b]->nodeAt(static_cast<std::uint16_t>(n)));
-    }
-    Vec3 placeOf(int b, int n) const { return node(b, n)->worldPosition(); }
+    TransformNode* node(int f, int n) const { return dynamic_cast<TransformNode*>(figures[f]->node(kFigureNodes[n].name)); }
+    Vec3 placeOf(int f, int n) const { return node(f, n)->worldPosition(); }
+    static const FigureBuild& buildOf(int f) { return kFigureBuilds[f % 6]; }
 
-    std::unique_ptr<Scene3D> figures[6];
+    std::unique_ptr<Scene3D> figures[kFigures];
 };
 
 TEST_F(CharacterMotionsDataTest, EveryMotionHasItsLengthAndBindsEveryChannelInAllSixBuilds) {
@@ -86,7 +90,7 @@ TEST_F(CharacterMotionsDataTest, EveryMotionHasItsLengthAndBindsEveryChannelInAl
         ASSERT_TRUE(motion.load(c.file.c_str()));
         EXPECT_EQ(motion.frameCount(), c.frames);
         ASSERT_GT(motion.channelCount(), 0);
-        for (int b = 0; b < 6; ++b) {
+        for (int b = 0; b < kFigures; ++b) {
             ASSERT_TRUE(motion.bind(figures[b].get()));
             for (std::uint16_t i = 0; i < motion.channelCount(); ++i) {
                 NodeChannel* channel = motion.channel(i);
@@ -95,7 +99,7 @@ TEST_F(CharacterMotionsDataTest, EveryMotionHasItsLengthAndBindsEveryChannelInAl
                 for (const FigureNode& n : kFigureNodes)
                     skeletonNode = skeletonNode || std::string(n.name) == channel->name();
                 EXPECT_TRUE(skeletonNode) << channel->name();
-                EXPECT_NE(channel->boundIndex, AnimChannel::kUnbound) << channel->name() << " in build " << b;
+                EXPECT_NE(channel->boundIndex, AnimChannel::kUnbound) << channel->name() << " in figure " << b;
             }
         }
     }
@@ -147,7 +151,7 @@ TEST_F(CharacterMotionsDataTest, LoopsCloseAndCourtMotionsMeetTheIdleStance) {
 TEST_F(CharacterMotionsDataTest, ServeBladeMeetsTheThrowPointAtFrameTwentyInEveryBuild) {
     Animation3D serve;
     ASSERT_TRUE(serve.load("m_ani04.nxa"));
-    for (int b = 0; b < 6; ++b) {
+    for (int b = 0; b < kFigures; ++b) {
         SCOPED_TRACE(b);
         pose(serve, b, 20.0);
         const Vec3 blade = placeOf(b, kFigSwing);
@@ -170,7 +174,7 @@ TEST_F(CharacterMotionsDataTest, LungesReachTheirNewPlaceByFrameEighteenAndHoldI
         SCOPED_TRACE(c.file);
         Animation3D lunge;
         ASSERT_TRUE(lunge.load(c.file));
-        for (int b = 0; b < 6; ++b) {
+        for (int b = 0; b < kFigures; ++b) {
             pose(lunge, b, 0.0);
             EXPECT_NEAR(toDouble(placeOf(b, kFigRoot).x), 0.0, 0.001);
             for (const double frame : {18.0, 18.5, 19.0}) {
@@ -197,7 +201,7 @@ TEST_F(CharacterMotionsDataTest, StrokesSweepTheBladeWithTheWholeBody) {
     const Case cases[] = {{"m_ani05.nxa", 1}, {"m_ani06.nxa", -1}, {"m_ani16.nxa", 0}, {"m_ani12.nxa", -1},
                           {"m_ani14.nxa", 1}, {"m_ani13.nxa", -1}, {"m_ani15.nxa", 1}};
     for (const Case& c : cases) {
-        for (int b : {0, 3}) {
+        for (int b : {0, 3, 8}) {
             SCOPED_TRACE(std::string(c.file) + " build " + std::to_string(b));
             Animation3D stroke;
             ASSERT_TRUE(stroke.load(c.file));
@@ -243,15 +247,15 @@ TEST_F(CharacterMotionsDataTest, StrokesSweepTheBladeWithTheWholeBody) {
     }
 }
 
-// Every frame of every motion in every build: the soles stay flat on the floor or above it,
+// Every frame of every motion on every figure: the soles stay flat on the floor or above it,
 // and no joint and no racket goes below it.
 TEST_F(CharacterMotionsDataTest, NothingGoesThroughTheFloor) {
     for (const MotionCase& c : motionCases()) {
         SCOPED_TRACE(c.file);
         Animation3D motion;
         ASSERT_TRUE(motion.load(c.file.c_str()));
-        for (int b = 0; b < 6; ++b) {
-            const double ankle = 0.08 * kFigureBuilds[b].height / 1.72;
+        for (int b = 0; b < kFigures; ++b) {
+            const double ankle = 0.08 * buildOf(b).height / 1.72;
             int worst = -1;
             double lowest = 1.0, tilt = 1.0;
             for (int frame = 0; frame < c.frames; ++frame) {
