@@ -25,7 +25,7 @@ struct Motion {
     std::uint16_t frames;
     std::vector<Key> keys;   // the first at frame 0, the last at frames - 1, in order
     // Frames between stored keys. 1 keeps every frame exact; the long events store every
-    // other frame, which halves their memory and, eased as their ends are, shows no difference.
+    // other frame, half the keys, which their eased ends and slow holds do not show.
     std::uint16_t keyStep = 1;
 };
 
