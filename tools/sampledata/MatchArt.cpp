@@ -61,9 +61,10 @@ struct Pen {
     }
 };
 
-// Head and shoulders of character n on a square canvas of that size, over a backdrop tinted
-// by the shirt: the same picture serves the score bar's small faces and the versus busts.
-Canvas paintFace(int n, std::int32_t size) {
+}  // namespace
+
+Canvas paintFace(int character, std::int32_t size) {
+    const int n = std::clamp(character, 0, 5);
     const CharacterLook& look = kLooks[n];
     Canvas c(size, size);
     const Pen p{c, static_cast<float>(size) / 48.0f};
@@ -150,6 +151,8 @@ Canvas paintFace(int n, std::int32_t size) {
     c.outlineRoundRect(0, 0, size, size, radius, std::max(1.0f, 1.5f * p.k), 0xFFE8F0FFu);
     return c;
 }
+
+namespace {
 
 // ---- Lettering ---------------------------------------------------------------------------
 
@@ -320,8 +323,9 @@ void buildMatchScore(SceneBuilder& b) {
 
     // The point panel with the new score in large digits: it pops up at the point and is gone
     // after 20 frames, when the bar's digits take the new score and roll.
+    // Its INTRO ends at once: while this layer plays, the bar's digits hold the old score.
     FlsLayer& panel = b.layer("game_score__00", b.sprite("panel", pointPanel(font)));
-    panel.animations.push_back(away("INTRO"));
+    panel.animations.push_back(away("INTRO", 1));
     panel.animations.push_back(popInAndOut("score_in", 20, kPanelX, kPanelY));
     const std::string big = b.frames("bigdigit", digitFrames(*b.fonts.medium, kBigDigitW, kBigDigitH, 2));
     const float bigX[4] = {kPanelX + 22, kPanelX + 22 + kBigDigitW, kPanelX + kPanelW - 22 - 2 * kBigDigitW,
