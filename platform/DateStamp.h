@@ -13,4 +13,6 @@ struct DateStamp {
     std::int32_t millisecond = 0;
 
     static DateStamp now();
+    // This stamp to the present moment.
+    void refresh() { *this = now(); }
 };

@@ -13,6 +13,7 @@
 #include "tools/sampledata/MatchArt.h"
 #include "tools/sampledata/MenuArt.h"
 #include "tools/sampledata/Painter.h"
+#include "tools/sampledata/RankingArt.h"
 #include "tools/sampledata/StartupArt.h"
 
 std::string SceneBuilder::sprite(const std::string& role, Canvas art) {
@@ -306,23 +307,6 @@ void trainingEnding(SceneBuilder& b) {
 
 void trainingText(SceneBuilder& b) { buildPlaceholder(b, {"INTRO", "nice", {}}); }
 
-void ranking(SceneBuilder& b) {
-    buildPlaceholder(b, {"INTRO", "",
-                         joined({{{"easy_00", Art::Choices, "", "easy|hard"},
-                                  {"ranking_title01_01", Art::Bar},
-                                  {"c_01", Art::Digits},
-                                  {"c_00", Art::Digits},
-                                  {"ranking_ch_name_00", Art::Names}},
-                                 numbered("c_", 2, 2, Art::Digits),
-                                 {{"game_c_line_00", Art::Choices, "", ":"}},
-                                 numbered("c_", 4, 4, Art::Digits),
-                                 {{"game_c_line01_00", Art::Choices, "", "/"}},
-                                 numbered("c_", 8, 2, Art::Digits),
-                                 {{"game_c_line01_01", Art::Choices, "", "/"}},
-                                 numbered("c_", 10, 2, Art::Digits),
-                                 {{"game_ch_face_00", Art::Faces}}})});
-}
-
 void serveTraining(SceneBuilder& b) { buildPlaceholder(b, {"INTRO", "", trainingDigits(5)}); }
 void receiveTraining(SceneBuilder& b) { buildPlaceholder(b, {"INTRO", "", trainingDigits(7)}); }
 void rallyTraining(SceneBuilder& b) {
@@ -364,7 +348,7 @@ const std::vector<SpriteSceneEntry>& spriteSceneTable() {
         {"vs.fls", buildVersus},
         {"game_text.fls", buildMatchText},
         {"game_score.fls", buildMatchScore},
-        {"ranking.fls", ranking},
+        {"ranking.fls", buildRanking},
         {"serve_training.fls", serveTraining},
         {"howto_serve.fls", introOnly},
         {"receive_training.fls", receiveTraining},
