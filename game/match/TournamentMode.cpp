@@ -1,6 +1,7 @@
 #include "game/match/TournamentMode.h"
 
 #include "game/match/VersusScreen.h"
+#include "game/screens/RankingScreen.h"
 #include "game/state/GameState.h"
 #include "platform/Device3D.h"
 #include "platform/EngineHeap.h"
@@ -16,6 +17,10 @@ std::int32_t heldOnLadder(std::int32_t round) {
 bool isSubScreen(std::int32_t id) { return id >= 0 && id < kSubScreenCount; }
 
 Screen* createVersus() { return heapNew<VersusScreen>(); }
+Screen* createRanking() { return heapNew<RankingScreen>(); }
+
+// The tournament's pending record goes into the ranking it was made for, which saves it.
+void enterRecord(Screen& ranking) { static_cast<RankingScreen&>(ranking).takePendingRecord(); }
 
 // The versus shows the coming round, so it loads that round's opponent's voices.
 bool loadVersus(GameState& s) { return s.assets.loadVersus(s.playerCharacter, s.roundOpponent[comingRound(s)]); }
@@ -29,10 +34,11 @@ void unloadRanking(GameState& s) { s.assets.unloadRanking(); }
 SubScreenTable makeGameTable() {
     SubScreenTable t{};
     t.entries[kSubScreenVersus] = {createVersus, loadVersus, unloadVersus};
-    // The match and the ranking screens are made here once they exist; until then their
-    // switch loads their assets and then waits for a screen that never comes.
+    // The match screen is made here once it exists; until then its switch loads the venue and
+    // then waits for a screen that never comes.
     t.entries[kSubScreenMatch] = {nullptr, loadMatch, unloadMatch};
-    t.entries[kSubScreenRanking] = {nullptr, loadRanking, unloadRanking};
+    t.entries[kSubScreenRanking] = {createRanking, loadRanking, unloadRanking};
+    t.enterRecord = enterRecord;
     return t;
 }
 

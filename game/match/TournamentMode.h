@@ -38,8 +38,9 @@ struct SubScreenTable {
     void (*enterRecord)(Screen& ranking) = nullptr;
 };
 
-// The table of the sub-screens this build has: the versus with its loaders; the match and the
-// ranking have their loaders and unloads, and make no screen until those screens exist.
+// The table of the sub-screens this build has: the versus and the ranking with their loaders
+// (the ranking takes the pending record); the match has its loader and unload, and makes no
+// screen until that screen exists.
 const SubScreenTable& gameSubScreenTable();
 
 // The round whose opponent the coming versus shows: round + 1, held within 0..5 (the versus

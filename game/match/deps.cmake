@@ -1,1 +1,1 @@
-set(RALLUX_DEPS platform framework_core framework_scene3d framework_particles framework_texture game_state game_audio)
+set(RALLUX_DEPS platform framework_core framework_scene3d framework_particles framework_texture game_state game_audio game_screens)

@@ -71,6 +71,29 @@ void MeshBuilder::face(const std::vector<V3>& corners, int row, V3 outward) {
                                            static_cast<std::uint16_t>(first + i + 1)});
 }
 
+void MeshBuilder::band(const std::vector<V3>& left, const std::vector<V3>& right, int row, V3 outward) {
+    const std::size_t n = std::min(left.size(), right.size());
+    if (n < 2) return;
+    V3 normal{};
+    for (std::size_t i = 0; i + 1 < n; ++i)
+        normal = normal + cross(right[i] - left[i], left[i + 1] - left[i]) + cross(right[i + 1] - right[i], left[i + 1] - right[i]);
+    // Corners taken the other way round when the strip's right-hand normal points in.
+    const bool flip = dot(normal, outward) < 0.0f;
+    const std::vector<V3>& a = flip ? right : left;
+    const std::vector<V3>& b = flip ? left : right;
+    const float u = stripU(lightOf(flip ? normal * -1.0f : normal)), v = rowV(row);
+    const auto first = static_cast<std::uint16_t>(m_positions.size() / 3);
+    for (std::size_t i = 0; i < n; ++i) {
+        vertex(a[i], u, v);
+        vertex(b[i], u, v);
+    }
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+        const auto l0 = static_cast<std::uint16_t>(first + 2 * i), r0 = static_cast<std::uint16_t>(l0 + 1);
+        const auto l1 = static_cast<std::uint16_t>(l0 + 2), r1 = static_cast<std::uint16_t>(l0 + 3);
+        m_indices.insert(m_indices.end(), {l0, r0, r1, l0, r1, l1});
+    }
+}
+
 void MeshBuilder::texturedQuad(V3 bl, V3 br, V3 tr, V3 tl, float u0, float v0, float u1, float v1) {
     const std::uint16_t a = vertex(bl, u0, v1), b = vertex(br, u1, v1), c = vertex(tr, u1, v0), d = vertex(tl, u0, v0);
     m_indices.insert(m_indices.end(), {a, b, c, a, c, d});

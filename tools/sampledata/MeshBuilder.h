@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -69,8 +70,13 @@ public:
     void prism(V3 base, V3 top, float baseRadius, float topRadius, int sides, int row);
     // A sphere with its light at each corner (smooth): u is the light, v is fixed at v.
     void sphere(V3 centre, float radius, int segments, int rings, float v);
+    // A flat strip of quads between two rows of corners (left[i] across from right[i]) that
+    // share their corners along it, lit as one face toward outward: the side of a tube whose
+    // rings a skinned mesh moves apart, with no seam between its quads.
+    void band(const std::vector<V3>& left, const std::vector<V3>& right, int row, V3 outward);
 
     bool empty() const { return m_indices.empty(); }
+    std::size_t vertexCount() const { return m_positions.size() / 3; }
     // The mesh node (flags 0x21). Its corners stay in the scene's space (the format's rest-pose
     // world space); its local box is their bounds as seen from the node, whose rest place in
     // the scene is origin (the box is culled through the node's world matrix).

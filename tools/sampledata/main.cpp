@@ -11,6 +11,7 @@
 #include "testing/WavWriter.h"
 #include "testing/ZipWriter.h"
 #include "tools/sampledata/Animations.h"
+#include "tools/sampledata/Figures.h"
 #include "tools/sampledata/Models.h"
 #include "tools/sampledata/Music.h"
 #include "tools/sampledata/Particles.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     addModels(data);
+    addFigures(data);
     addAnimations(data);
     addParticles(data);
     if (!addSpriteScenes(data) || !addMusic(data)) return 1;

@@ -1,5 +1,7 @@
 #include "game/match/TournamentMode.h"
 
+#include "game/state/SaveFile.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include "game/app/ScreenTable.h"
 #include "game/match/VersusScreen.h"
 #include "game/state/GameState.h"
+#include "game/state/SaveFile.h"
 #include "platform/AudioMixer.h"
 #include "platform/Device3D.h"
 #include "platform/EngineCore.h"
@@ -439,6 +442,32 @@ TEST_F(GameSubScreenTableTest, TheMatchLoadsAndUnloadsTheVenueOfTheRound) {
     match.unload(*m_state);
     EXPECT_FALSE(m_state->assets.venueLoaded[2]);
     EXPECT_EQ(match.create, nullptr) << "no match screen in this build yet";
+}
+
+TEST_F(GameSubScreenTableTest, TheRankingTakesTheFinishedTournamentsRecordAndSavesIt) {
+    m_table.entries[kSubScreenRanking] = gameSubScreenTable().entries[kSubScreenRanking];
+    m_table.enterRecord = gameSubScreenTable().enterRecord;
+    m_state->setDefaults();
+    SaveFile::setDefaultRankings(*m_state);
+    m_state->playerCharacter = 1;
+    m_state->difficulty = 0;
+    start(&m_table);
+    tickUntilSwitched();
+    m_state->tournamentSeconds = 100;   // better than every default entry
+    m_state->rankingRecordPending = true;
+    m_state->requestSubScreen(kSubScreenRanking);
+    tickUntilSwitched();
+    ASSERT_EQ(m_state->currentSubScreenId, kSubScreenRanking);
+    EXPECT_FALSE(m_state->rankingRecordPending);
+    EXPECT_EQ(m_state->ranking[0][0].timeSeconds, 100);
+    EXPECT_EQ(m_state->ranking[0][0].character, 1);
+    EXPECT_TRUE(m_state->unlocked[2] && m_state->unlocked[3]) << "an easy entry opens Foxy and BunnyGirl";
+
+    GameState* reread = heapNew<GameState>();
+    ASSERT_NE(reread, nullptr);
+    EXPECT_TRUE(reread->load()) << "the tables were saved";
+    EXPECT_EQ(reread->ranking[0][0].timeSeconds, 100);
+    heapDelete(reread);
 }
 
 TEST_F(GameSubScreenTableTest, LeavingTheTournamentFromTheVersusUnloadsOnlyTheVersus) {
