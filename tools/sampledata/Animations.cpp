@@ -8,6 +8,7 @@
 #include "testing/NxaWriter.h"
 #include "testing/ZipWriter.h"
 #include "tools/sampledata/CharacterMotions.h"
+#include "tools/sampledata/EventCameras.h"
 
 namespace {
 
@@ -104,12 +105,6 @@ std::vector<Motion> cameraAndTrainingMotions() {
     std::vector<Motion> list;
     // Loaded but never played: a still camera.
     list.push_back({"ca00.nxa", 60, {}});
-    // Each event camera drifts slowly while it holds: in, across, up and back.
-    const Pose drift[4] = {at(0.0f, -0.05f, 0.35f), at(-0.3f, 0.0f, 0.1f), at(0.1f, 0.15f, 0.05f), at(0.0f, 0.05f, -0.25f)};
-    for (int c = 0; c < 4; ++c) {
-        const std::string name = "ca" + std::to_string(24 + c);
-        list.push_back({name + ".nxa", 60, {{name, {{0.0f, {}}, {1.0f, drift[c]}}}}});
-    }
     // A hit block flies off backward, tumbling and shrinking away.
     list.push_back({"block_ani_hit.nxa", 20,
                     {{"block",
@@ -129,4 +124,5 @@ std::vector<Motion> cameraAndTrainingMotions() {
 void addAnimations(ZipWriter& zip) {
     addCharacterMotions(zip);
     for (const Motion& m : cameraAndTrainingMotions()) addMotion(zip, m);
+    addEventCameraAnimations(zip);
 }

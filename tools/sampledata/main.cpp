@@ -49,6 +49,20 @@ bool gameConstants(std::string& text) {
     for (int round = 0; round < 6; ++round) w.value("stage_" + std::to_string(round), stages[round]);
     for (int round = 0; round < 6; ++round) w.value("ai_" + std::to_string(round), round);
     w.end();
+    // The match: the serve changes every two points, a dead ball is a point after a second
+    // and a half, the event cameras' lens and pace, the versus page's three seconds and the
+    // continue countdown's one per digit. The last two are the developer's match rules, read
+    // only with "UseTestConfiguration" on.
+    w.group("match")
+        .value("game_service_num", 2, "points per serve")
+        .value("game_frame_to_score", 45, "logic steps from a dead ball to the point")
+        .value("event_fov", 0.8, "radians, vertical")
+        .value("ev_cam_frame_step", 1.0, "camera animation frames per logic step")
+        .value("vs_length", 90, "logic steps")
+        .value("ContinueNumLength", 1000, "milliseconds per countdown digit")
+        .value("game_max_score", 11, "points")
+        .value("game_use_deuce", 1)
+        .end();
     // The device's own keys. There are no key constants: 16.16 cannot hold a control code.
     w.group("keys").value("use_this_key_setting", 0).end();
     // The ball's flight: one logic step at 30 per second, metres and seconds, a dead ball below

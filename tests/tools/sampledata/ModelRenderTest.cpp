@@ -221,6 +221,42 @@ TEST_F(ModelRenderTest, MirroredEventCameraFramesThePlayer) {
     EXPECT_GT(covered, 100);
 }
 
+// Each event camera's motion, mirrored onto the player as the match does it, keeps the
+// player's figure in the middle of the picture at its start, half way and at its end.
+TEST_F(ModelRenderTest, EventCameraMotionsKeepThePlayerInTheMiddle) {
+    Scene3D* venue = load("hawai.nxf");
+    Scene3D* player = load("ch01_a.nxf");
+    place(*venue, vec(0, 0, 0));
+    struct Case {
+        const char* camera;
+        double poseZ;   // conceding, the figure stands a little nearer the table
+    };
+    for (const Case& c : {Case{"ca24", -2.2}, Case{"ca25", -2.5}, Case{"ca26", -2.5}, Case{"ca27", -2.5}}) {
+        SCOPED_TRACE(c.camera);
+        Animation3D motion;
+        ASSERT_TRUE(motion.load((std::string(c.camera) + ".nxa").c_str()));
+        ASSERT_TRUE(motion.bind(venue));
+        auto* camera = dynamic_cast<CameraNode*>(venue->node(c.camera));
+        ASSERT_NE(camera, nullptr);
+        place(*player, vec(0, 0.1, c.poseZ), 3.14159265);
+        for (const int frame : {0, 30, 59}) {
+            SCOPED_TRACE(frame);
+            ASSERT_TRUE(motion.apply(venue, Fixed::fromInt(frame), kFixedOne));
+            venue->updateHierarchy(0, nullptr);
+            const Vec3 eye = {-camera->camera.eye.x, camera->camera.eye.y, -camera->camera.eye.z};
+            const Vec3 target = {-camera->camera.target.x, camera->camera.target.y, -camera->camera.target.z};
+            const std::string name = "model_event_" + std::string(c.camera) + "_" + std::to_string(frame);
+            const std::vector<std::uint32_t> empty = draw({venue}, eye, target, name + "_empty.png");
+            const std::vector<std::uint32_t> p = draw({venue, player}, eye, target, name + ".png");
+            // The figure covers much of the middle third of the picture.
+            int covered = 0;
+            for (int y = 60; y < 200; ++y)
+                for (int x = 107; x < 213; ++x) covered += at(p, x, y) != at(empty, x, y);
+            EXPECT_GT(covered, 106 * 140 / 5);
+        }
+    }
+}
+
 // The character select's preview: the selection camera's pose and view angle show each figure
 // whole, hat or ears to shoes, turned a little as the select screen turns them.
 TEST_F(ModelRenderTest, SelectionCameraShowsEveryFigureWhole) {
