@@ -303,8 +303,8 @@ TEST_F(ModelRenderTest, ForehandSwingsTheRacketAndComesHome) {
         for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
         return n;
     };
-    EXPECT_GT(differs(frames[0], frames[1]), 100);
-    EXPECT_GT(differs(frames[0], frames[2]), 100);
+    EXPECT_GT(differs(frames[0], frames[1]), 500);
+    EXPECT_GT(differs(frames[0], frames[2]), 500);
     EXPECT_LT(differs(frames[0], frames[4]), 50);
 }
 
