@@ -668,7 +668,7 @@ TEST_F(MenusProgramTest, EachUnlockedCharacterPickedFlashesItsFaceAndBothPreview
         const Picture last = run.picture(held[0]);
         ASSERT_EQ(last.width, 320);
         for (int panel : {0, kRightPanel}) {
-            EXPECT_GE(previewDifference(last, choosing, panel), 100) << "panel at " << panel << ": no selection pose";
+            EXPECT_GE(previewDifference(last, choosing, panel), 300) << "panel at " << panel << ": no selection pose";
             for (std::uint32_t f : held)
                 EXPECT_EQ(previewDifference(run.picture(f), last, panel), 0) << "frame " << f << ", panel " << panel << ": not held";
             EXPECT_LE(infoDifference(last, panel, choosing, panel), 30) << "panel at " << panel << ": other lines";
