@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sampledata/CharacterLooks.h"
 #include "tools/sampledata/Painter.h"
 #include "tools/sampledata/SpriteScenes.h"
 
@@ -19,20 +20,19 @@ constexpr std::uint32_t kPale = 0xFFB9D2FFu;
 
 // ---- The characters' looks -------------------------------------------------------------------
 
-// How each character is painted, in the game's character order. Headwear and hair are drawn by
-// paintFace, which knows each one's shape; the colours are here.
-struct CharacterLook {
+// How each character is painted, in the game's character order: the figures' own colours, so
+// a face on the HUD matches the figure on the court. Headwear and hair are drawn by paintFace,
+// which knows each one's shape.
+struct FaceLook {
     const char* label;
     std::uint32_t skin, hair, shirt, trim;
 };
-constexpr CharacterLook kLooks[6] = {
-    {"IRISH", 0xFFF7D9C4u, 0xFFC8451Eu, 0xFF2E9E4Fu, 0xFFE8F0E0u},       // red hair, green shirt
-    {"COWGIRL", 0xFFF0C8A8u, 0xFFF2D16Bu, 0xFF3F6EA8u, 0xFF8A5A2Bu},     // blonde, denim, a wide hat
-    {"FOXY", 0xFFF2CDB8u, 0xFFE8792Au, 0xFF26262Cu, 0xFFE8792Au},        // orange, black-tipped fox ears
-    {"BUNNYGIRL", 0xFFF7DCCBu, 0xFFF4F1EAu, 0xFFE86A9Au, 0xFFF29BB8u},   // white bob, pink, long ears
-    {"BRAZILIAN", 0xFFB97A50u, 0xFF2B1A12u, 0xFFF2C12Eu, 0xFF1E9E4Au},   // dark curls, yellow and green
-    {"JAPANESE", 0xFFF0D5BCu, 0xFF15151Cu, 0xFFF3F5F9u, 0xFFD8232Au},    // black top-knot, white, red band
-};
+
+FaceLook faceLook(int n) {
+    static constexpr const char* kLabels[6] = {"IRISH", "COWGIRL", "FOXY", "BUNNYGIRL", "BRAZILIAN", "JAPANESE"};
+    const CharacterLook& look = kCharacterLooks[n];
+    return {kLabels[n], look.skin, look.hair, look.costume[0].shirt, look.costume[0].accent};
+}
 
 // Draws in the 48 x 48 units faces are designed in, scaled to the canvas.
 struct Pen {
@@ -65,7 +65,7 @@ struct Pen {
 
 Canvas paintFace(int character, std::int32_t size) {
     const int n = std::clamp(character, 0, 5);
-    const CharacterLook& look = kLooks[n];
+    const FaceLook look = faceLook(n);
     Canvas c(size, size);
     const Pen p{c, static_cast<float>(size) / 48.0f};
     const float radius = std::max(2.0f, 6.0f * p.k);
@@ -534,7 +534,7 @@ void buildVersus(SceneBuilder& b) {
     std::vector<Canvas> busts, names;
     for (int n = 0; n < 6; ++n) {
         busts.push_back(paintFace(n, kBust));
-        names.push_back(nameLabel(*b.fonts.small, kLooks[n].label));
+        names.push_back(nameLabel(*b.fonts.small, faceLook(n).label));
     }
     const std::string bust = b.frames("bust", busts);
     const std::string name = b.frames("name", names);

@@ -18,6 +18,7 @@
 #include "platform/Display.h"
 #include "platform/FileSystem.h"
 #include "testing/HeadlessDisplayTest.h"
+#include "tools/sampledata/CharacterLooks.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ TEST_F(MatchPictures, TheMatchOpensWithItsRoundOverTheScoreBar) {
                                    std::pair{"game_score_01", 5}, std::pair{"game_score_03", 9}})
         frame(m_score, layer, n);
     draw("round");
-    EXPECT_EQ(bare(0, 0, 320, 20), 0) << "the bar spans the top";
+    // A face's shading may come near the backdrop's grey in a pixel or two.
+    EXPECT_LE(bare(0, 0, 320, 20), 4) << "the bar spans the top";
     EXPECT_GT(light(120, 2, 200, 20), 15) << "the clock's digits";
     EXPECT_GT(light(30, 2, 52, 20), 5) << "the player's score";
     EXPECT_GT(light(266, 2, 288, 20), 5) << "the opponent's";
@@ -190,7 +192,8 @@ TEST_F(MatchPictures, ThePointPanelShowsTheNewScoreInLargeDigits) {
 
 TEST_F(MatchPictures, TheVersusPageShowsBothPlayersAndTheRound) {
     // Each character's shirt, in the game's order: the busts' frames must follow it.
-    const std::uint32_t shirts[6] = {0xFF2E9E4Fu, 0xFF3F6EA8u, 0xFF26262Cu, 0xFFE86A9Au, 0xFFF2C12Eu, 0xFFF3F5F9u};
+    std::uint32_t shirts[6];
+    for (int c = 0; c < 6; ++c) shirts[c] = kCharacterLooks[c].costume[0].shirt;
     load(m_versus, "vs.fls", false);
     struct Pair {
         std::int32_t player, opponent;
