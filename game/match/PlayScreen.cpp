@@ -94,8 +94,14 @@ void PlayScreen::stepBall() {
 }
 
 void PlayScreen::bounceBall(Vec3 contact, Vec3 normal, Vec3 incoming, Vec3 before) {
-    const Vec3 lifted = contact + normal.scale(kSurfaceLift);
-    const Fixed g = constant("gravity");
+    bounceBallOff(m_ball, m_state, contact, normal, incoming, before);
+}
+
+void bounceBallOff(Ball& ball, const GameState* state, Vec3 contact, Vec3 normal, Vec3 incoming, Vec3 before) {
+    const ConstantsIndex* constants = state != nullptr ? state->constantsIndex : nullptr;
+    const Fixed g = constants != nullptr ? constants->lookupValue("gravity") : Fixed{};
+    const Fixed repulsion = constants != nullptr ? constants->lookupValue("repulsion_const") : Fixed{};
+    const Vec3 lifted = contact + normal.scale(PlayScreen::kSurfaceLift);
     // The speed at the contact from the height fallen, so a step that overshot the surface
     // does not lose or gain energy.
     const Fixed fallen = before.y - lifted.y;
@@ -103,7 +109,7 @@ void PlayScreen::bounceBall(Vec3 contact, Vec3 normal, Vec3 incoming, Vec3 befor
     Vec3 v = incoming;
     v.y = w > Fixed{} ? -FixedMath::sqrt(w) : Fixed{};
     v = Vec3::reflect(v, normal);
-    v.scaleInPlace(constant("repulsion_const"));
-    m_ball.position = lifted;
-    m_ball.velocity = v;
+    v.scaleInPlace(repulsion);
+    ball.position = lifted;
+    ball.velocity = v;
 }

@@ -7,6 +7,11 @@
 class GameState;
 class Venue;
 
+// The bounce response of PlayScreen::bounceBall for any ball, with the "gravity" and
+// "repulsion_const" of state's constants (0 without state): a step of its own that bounces the
+// ball off something else than the venue (the serve training's blocks) answers the same way.
+void bounceBallOff(Ball& ball, const GameState* state, Vec3 contact, Vec3 normal, Vec3 incoming, Vec3 before);
+
 // The base of the match and the three trainings: the game state, the one ball and the venue,
 // and the ball step they share. The derived screens set the state and create their venue at
 // enter, call stepBall from their tick while play runs (not during events or pauses), forward
