@@ -224,7 +224,7 @@ TEST_F(ServePlayerTest, TheArrowIsStillThereAfterALeaveAndEnter) {
     // A graphics reset leaves and enters the screen again: release, then init.
     m_player.release();
     m_player.init(m_state, &m_ball);
-    EXPECT_TRUE(m_state->assets.aimArrow.isLoaded());
+    ASSERT_TRUE(m_state->assets.aimArrow.isLoaded());
     EXPECT_EQ(root(m_state->assets.aimArrow)->world.at(2, 0), Fixed{});   // turned back to aim 0
     m_device.clearEvents();
     m_player.renderAimArrow(m_player.updateCamera());
