@@ -38,7 +38,7 @@ public:
     // block standing, no animation, score 0, the run going.
     void reset(GameState* state);
     // Every block with a place and a scene stands. Level 0 has only blocks 0-7, each moved to
-    // the place of the block 8 above it in the list (place j := place j + 8), on the table.
+    // the lower row's place of block j + 8 (place j := place j + 8), so they stand on the table.
     void startLevel(std::int32_t level);
     // One ball step while the ball is in play: it moves and falls, and the segment it flew
     // meets the blocks first (a hit ends the step), then the venue. The net bounces it on the

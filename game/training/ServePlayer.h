@@ -33,8 +33,8 @@ public:
     // Keys released, no toss, aim 0, not served, the serve state; the arrow turned to the aim
     // when its model is loaded.
     void reset();
-    // 1 parks the ball above the far side out of play (alive, no hits, the bounce record
-    // cleared for a serve) and puts the player, its lane and the aim back to the middle. Any
+    // 1 parks the ball out of view and out of play (alive, no hits, the bounce record cleared
+    // for a serve) and puts the player, its lane and the aim back to the middle. Any
     // state: step count 0.
     void setState(std::int32_t newState);
     // The serve step in the serve state, then the step count.
