@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -260,14 +261,18 @@ TEST_F(RallyTest, TheOpponentsSpecialInRoundThreeOnHardIsDefended) {
 }
 
 TEST_F(RallyTest, EachCharactersSpecialTakesAHighLobAndFliesByItsMode) {
+    // How the special's first bounce on the far half goes.
+    enum class Flight { Plain, Low, Reverse, Scatter, Hover };
     struct Case {
         std::int32_t character;
         std::int32_t mode;
         double speed;   // 0: BunnyGirl's 3.0 or 5.0
+        Flight flight;
     };
     const Case cases[] = {
-        {0, kSpecialLowBounce, 7.0}, {1, kSpecialReverse, 10.0}, {2, kSpecialStraight, 13.0},
-        {3, kSpecialScatter, 0.0},   {4, kSpecialTwin, 10.0},    {5, kSpecialPhantom, 11.0},
+        {0, kSpecialLowBounce, 7.0, Flight::Low},      {1, kSpecialReverse, 10.0, Flight::Reverse},
+        {2, kSpecialStraight, 13.0, Flight::Plain},    {3, kSpecialScatter, 0.0, Flight::Scatter},
+        {4, kSpecialTwin, 10.0, Flight::Plain},        {5, kSpecialPhantom, 11.0, Flight::Hover},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.character);
@@ -276,12 +281,27 @@ TEST_F(RallyTest, EachCharactersSpecialTakesAHighLobAndFliesByItsMode) {
         // The opponent's lob from above its high mark (a lunge lobs whatever the height).
         sendFromFar(at(0.1, 1.35, 1.3), -3.0, at(0.1, 0.78, -1.0), kShotLob);
         Fixed highest;
+        Vec3 before, after;   // the velocity round the special's first bounce
+        bool bounced = false;
+        std::int32_t hovers = 0, hoversAsked = -1;
         for (int i = 0; i < 150 && m_harness.events(Kind::Dead).empty(); ++i) {
+            const Vec3 was = m_harness.ball().position;
+            const Vec3 v = m_harness.ball().velocity;
+            const std::size_t logged = m_harness.log().size();
             m_harness.step();
             const Ball& ball = m_harness.ball();
             if (ball.lastHitter == kFar && ball.bounces[1] < 0 && FixedMath::abs(ball.position.z) > fx(1.1) &&
                 ball.position.y > highest)
                 highest = ball.position.y;
+            if (ball.lastHitter != kNear || ball.shotKind != kShotSpecial) continue;
+            if (hoversAsked < 0) hoversAsked = ball.specialCount;
+            if (ball.position == was) ++hovers;
+            for (std::size_t e = logged; e < m_harness.log().size() && !bounced; ++e) {
+                if (m_harness.log()[e].kind != Kind::Bounce) continue;
+                bounced = true;
+                before = v;
+                after = ball.velocity;
+            }
         }
         // It rises past 1.5 where the player takes it: high enough for the special.
         EXPECT_GT(highest, fx(1.5));
@@ -291,10 +311,35 @@ TEST_F(RallyTest, EachCharactersSpecialTakesAHighLobAndFliesByItsMode) {
         EXPECT_EQ(s.side, kNear);
         EXPECT_EQ(s.shotKind, kShotSpecial) << dump();
         EXPECT_EQ(s.mode, c.mode) << dump();
-        if (c.speed > 0.0) EXPECT_EQ(s.speed, fx(c.speed)) << dump();
-        else EXPECT_TRUE(s.speed == fx(3.0) || s.speed == fx(5.0)) << dump();
+        if (c.speed > 0.0) {
+            EXPECT_EQ(s.speed, fx(c.speed)) << dump();
+        } else {
+            EXPECT_TRUE(s.speed == fx(3.0) || s.speed == fx(5.0)) << dump();
+        }
         ASSERT_FALSE(x[1].bounces.empty()) << dump();
         EXPECT_EQ(x[1].bounces[0].side, kFar) << dump();
+        ASSERT_TRUE(bounced);
+        // A plain bounce keeps 0.85 of the vertical speed (a step of gravity either side).
+        const double lift = toDouble(after.y) / -toDouble(before.y);
+        switch (c.flight) {
+        case Flight::Plain: EXPECT_NEAR(lift, 0.85, 0.08); break;
+        case Flight::Low: EXPECT_NEAR(lift, 0.85 * 0.4, 0.06); break;
+        case Flight::Reverse:
+            EXPECT_NEAR(lift, 0.85 * 0.7, 0.07);
+            // Sideways the other way, slowed as every bounce slows it.
+            EXPECT_NE(before.x, Fixed{});
+            EXPECT_NEAR(toDouble(after.x), -0.85 * toDouble(before.x), 0.01);
+            break;
+        case Flight::Scatter:
+            EXPECT_NEAR(lift, 0.85 * 0.9, 0.08);
+            EXPECT_NEAR(std::hypot(toDouble(after.x), toDouble(after.z)), 11.5, 0.05);
+            break;
+        case Flight::Hover:
+            EXPECT_NEAR(lift, 0.85, 0.08);
+            EXPECT_EQ(hovers, hoversAsked);
+            EXPECT_GT(hoversAsked, 0) << "this seed should hover a while";
+            break;
+        }
     }
 }
 
