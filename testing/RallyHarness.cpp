@@ -5,6 +5,7 @@
 #include "framework/scene3d/Scene3D.h"
 #include "framework/scene3d/TransformNode.h"
 #include "game/match/Ball.h"
+#include "game/match/PlayScreen.h"
 #include "game/match/Venue.h"
 #include "game/state/GameState.h"
 #include "platform/AudioMixer.h"

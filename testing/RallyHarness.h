@@ -9,7 +9,6 @@
 #include "framework/scene3d/Camera.h"
 #include "game/match/CpuOpponent.h"
 #include "game/match/MatchPlayer.h"
-#include "game/match/PlayScreen.h"
 #include "platform/EngineInterfaces.h"
 #include "testing/ShotBot.h"
 

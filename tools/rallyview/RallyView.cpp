@@ -148,7 +148,7 @@ bool playCharacter(std::int32_t c, const std::string& dataFolder, const std::str
     const Matrix4 pose = player.eventPoseMatrix();
     feet = {pose.m[12], pose.m[13], pose.m[14]};
     ok = take(harness, *harness.currentCamera(), stem + "_point.png", player.model, feet, c, out.point) && ok;
-    return ok && nextServeFrame == 4 && out.returned;
+    return ok && out.served && nextServeFrame == 4 && out.returned;
 }
 
 }  // namespace
