@@ -14,6 +14,7 @@
 #include "tools/sampledata/Painter.h"
 #include "tools/sampledata/RankingArt.h"
 #include "tools/sampledata/StartupArt.h"
+#include "tools/sampledata/TrainingArt.h"
 
 std::string SceneBuilder::sprite(const std::string& role, Canvas art) {
     const std::string name = stem + "_" + role;
@@ -280,32 +281,6 @@ std::vector<PlaceholderLayer> joined(std::initializer_list<std::vector<Placehold
     return out;
 }
 
-// The training result digits with their score rolls: "point_01" on the first, and so on.
-std::vector<PlaceholderLayer> trainingDigits(int count) {
-    std::vector<PlaceholderLayer> out = numbered("training_num_", 0, count, Art::Digits);
-    for (int k = 0; k < 3 && k < count; ++k)
-        out[static_cast<std::size_t>(k)].animations = "point_0" + std::to_string(k + 1);
-    return out;
-}
-
-void introOnly(SceneBuilder& b) { buildPlaceholder(b, Placeholder{}); }
-
-void trainingTotal(SceneBuilder& b) {
-    // Played again while current, INTRO must restart to animate the panel in.
-    buildPlaceholder(b, {"INTRO*", "clear fail", trainingDigits(3)});
-}
-
-void trainingEnding(SceneBuilder& b) {
-    // "level" comes once nothing animates, so INTRO and "show" end on every layer.
-    buildPlaceholder(b, {"INTRO", "show info level",
-                         {{"white_00", Art::Bar, "show"},
-                          {"white_01", Art::Bar, "info"},
-                          {"ending_level_two", Art::Tag, "level_off00"},
-                          {"ending_level_three", Art::Tag, "level_off01"}}});
-}
-
-void trainingText(SceneBuilder& b) { buildPlaceholder(b, {"INTRO", "nice", {}}); }
-
 void versus(SceneBuilder& b) {
     buildPlaceholder(b, {"INTRO", "",
                          {{"vs_name_00", Art::Names},
@@ -344,12 +319,6 @@ void matchScore(SceneBuilder& b) {
     buildPlaceholder(b, p);
 }
 
-void serveTraining(SceneBuilder& b) { buildPlaceholder(b, {"INTRO", "", trainingDigits(5)}); }
-void receiveTraining(SceneBuilder& b) { buildPlaceholder(b, {"INTRO", "", trainingDigits(7)}); }
-void rallyTraining(SceneBuilder& b) {
-    buildPlaceholder(b, {"INTRO", "", joined({trainingDigits(3), numbered("game_rally_c_", 0, 3, Art::Digits)})});
-}
-
 bool encodePng(const Canvas& canvas, const TempFolder& folder, std::string& out) {
     Surface* surface = Surface::create(canvas.width(), canvas.height(), kPixelFormatArgb8888);
     if (surface == nullptr) return false;
@@ -377,21 +346,21 @@ const std::vector<SpriteSceneEntry>& spriteSceneTable() {
         {"option.fls", buildOptions},
         {"key_helper.fls", buildKeyHelper},
         {"main.fls", buildMainMenu},
-        {"training_total.fls", trainingTotal},
-        {"training_ending.fls", trainingEnding},
-        {"training_text.fls", trainingText},
+        {"training_total.fls", buildTrainingTotal},
+        {"training_ending.fls", buildTrainingEnding},
+        {"training_text.fls", buildTrainingText},
         {"yes_no.fls", buildYesNo},
         {"select.fls", buildCharacterSelect},
         {"vs.fls", versus},
         {"game_text.fls", matchText},
         {"game_score.fls", matchScore},
         {"ranking.fls", buildRanking},
-        {"serve_training.fls", serveTraining},
-        {"howto_serve.fls", introOnly},
-        {"receive_training.fls", receiveTraining},
-        {"howto_receive.fls", introOnly},
-        {"rally_training.fls", rallyTraining},
-        {"howto_rally.fls", introOnly},
+        {"serve_training.fls", buildServeHud},
+        {"howto_serve.fls", buildServeHowTo},
+        {"receive_training.fls", buildReceiveHud},
+        {"howto_receive.fls", buildReceiveHowTo},
+        {"rally_training.fls", buildRallyHud},
+        {"howto_rally.fls", buildRallyHowTo},
     };
     return table;
 }
