@@ -786,9 +786,10 @@ void addCannon(ZipWriter& zip) {
     const V3 feet{0.0f, -2.0f, 0.0f};
     MeshBuilder stand;
     stand.prism({0.0f, -1.9f, 0.35f}, {0.0f, -0.45f, 0.35f}, 0.12f, 0.1f, 8, iron);
-    for (const float s : {-1.0f, 1.0f}) {
-        stand.beam({0.0f, -1.5f, 0.35f}, {s * 0.7f, -2.0f, 0.35f}, 0.08f, 0.08f, iron);
-        stand.beam({0.0f, -1.5f, 0.35f}, {0.0f, -2.0f, 0.35f + s * 0.7f}, 0.08f, 0.08f, iron);
+    // Four legs splayed from the column, each ending on a flat pad on the floor.
+    for (const V3 foot : {V3{-0.7f, 0.0f, 0.35f}, V3{0.7f, 0.0f, 0.35f}, V3{0.0f, 0.0f, -0.35f}, V3{0.0f, 0.0f, 1.05f}}) {
+        stand.beam({0.0f, -1.5f, 0.35f}, {foot.x, -1.93f, foot.z}, 0.08f, 0.08f, iron);
+        stand.box({foot.x - 0.09f, -2.0f, foot.z - 0.09f}, {foot.x + 0.09f, -1.94f, foot.z + 0.09f}, dark);
     }
     stand.box({-0.45f, -0.45f, -0.2f}, {0.45f, -0.3f, 0.9f}, wood);
     for (const float s : {-1.0f, 1.0f}) stand.box({s * 0.3f - 0.06f, -0.3f, 0.0f}, {s * 0.3f + 0.06f, 0.05f, 0.5f}, wood);
