@@ -743,12 +743,17 @@ void addServeBlocks(ZipWriter& zip) {
         scene.collisionBox("block_col", {0.0f, 0.075f, 0.0f}, {0.2f, 0.15f, 0.1f}, block);
         zip.addMember(name + ".nxf", scene.bytes());
     }
-    // Where the blocks stand: the lower row on the table, the upper row on top of it.
+    // Where the blocks stand: the lower row on the table, the upper row on top of it. A serve
+    // (4 m/s along z from z -1.2, bouncing on the server's half) comes down through block height
+    // between z 0.7 and 0.83, lands near 0.88 and rises through it again up to about 1.07; the
+    // two rows stand in those two windows, so every block can be served at with a whole-degree
+    // aim once the one in front of it is down. Nearer the net the ball flies over the blocks.
     SceneAssembly places;
     const float xs[4] = {-0.45f, -0.15f, 0.15f, 0.45f};
+    const float zs[2] = {0.75f, 0.97f};
     for (int i = 0; i < 16; ++i) {
         const int lower = i % 8;
-        const V3 at{xs[lower % 4], i < 8 ? 0.91f : kTableTop, lower < 4 ? 0.55f : 0.95f};
+        const V3 at{xs[lower % 4], i < 8 ? 0.91f : kTableTop, zs[lower / 4]};
         char name[4];
         std::snprintf(name, sizeof name, "%02d", i + 1);
         places.transform(name, at);

@@ -394,7 +394,7 @@ void buildServeHowTo(SceneBuilder& b) {
     // Two rows of four on the far half, each upper block on its lower partner.
     for (int row = 0; row < 2; ++row)
         for (int k = 0; k < 4; ++k) {
-            const float along = row == 0 ? 0.7f : 0.85f;
+            const float along = row == 0 ? 0.77f : 0.87f;
             const float across = -0.66f + 0.44f * static_cast<float>(k);
             const float w = row == 0 ? 12.0f : 10.0f, h = row == 0 ? 9.0f : 8.0f;
             const float x = t.x(across, along) - w / 2.0f, y = t.y(along);
