@@ -306,7 +306,7 @@ constexpr std::int32_t kScriptTop = 145, kScriptBottom = 212;   // left plain fo
 
 // The table seen from the player's end: near edge wide at the bottom, far edge narrow.
 struct TableView {
-    float cx = 86.0f, nearY = 132.0f, farY = 64.0f, nearHalf = 70.0f, farHalf = 40.0f;
+    float cx = 86.0f, nearY = 132.0f, farY = 72.0f, nearHalf = 70.0f, farHalf = 40.0f;
 
     // A point on the table top: across -1 (left) to 1 (right), along 0 (near edge) to 1 (far edge).
     float x(float across, float along) const { return cx + across * (nearHalf + (farHalf - nearHalf) * along); }
@@ -438,14 +438,14 @@ void buildRallyHowTo(SceneBuilder& b) {
     const TableView t;
     drawTable(page, t);
     // The partner beyond the far edge, racket up.
-    const float px = t.x(0.2f, 1.0f), py = t.y(1.0f) - 4.0f;
-    page.fillRoundRect(static_cast<std::int32_t>(px) - 6, static_cast<std::int32_t>(py) - 22, 12, 20, 4.0f, 0xFFB9A6E0u);
-    page.disc(px, py - 28, 6.0f, 0xFFF2CDB8u);
-    page.disc(px, py - 31, 5.0f, 0xFFF3E7C2u);
-    racketIcon(page, px + 12, py - 26, 0xFF2E86ABu);
+    const float px = t.x(0.2f, 1.0f), py = t.y(1.0f) - 2.0f;
+    page.fillRoundRect(static_cast<std::int32_t>(px) - 5, static_cast<std::int32_t>(py) - 14, 10, 14, 3.0f, 0xFFB9A6E0u);
+    page.disc(px, py - 18, 4.5f, 0xFFF2CDB8u);
+    page.disc(px, py - 21, 4.0f, 0xFFF3E7C2u);
+    racketIcon(page, px + 11, py - 16, 0xFF2E86ABu);
     // The ball going back and forth over the net.
     const float nearX = t.x(-0.4f, 0.2f), nearY = t.y(0.2f), farX = t.x(0.3f, 0.78f), farY = t.y(0.78f);
-    flight(page, px + 12, py - 26, nearX, nearY, 10.0f);
+    flight(page, px + 11, py - 16, nearX, nearY, 10.0f);
     flight(page, nearX, nearY, farX, farY, 26.0f);
     page.ball(t.x(0.0f, 0.5f), t.y(0.5f) - 24, 4.0f, kBallOrange);
     racketIcon(page, t.x(-0.6f, 0.0f) - 14, t.y(0.0f) - 18, 0xFFD1495Bu);
