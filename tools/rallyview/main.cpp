@@ -3,12 +3,27 @@
 // OUT. Exits 0 when everything was written, 1 when something did not load or draw, 2 for a wrong
 // command line.
 #include <cstdio>
+#include <cstring>
 
 #include "tools/rallyview/RallyView.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: rallux-rallyview OUT\n"
+    "  Plays scripted rallies against each of the six characters on the build's sample data and\n"
+    "  writes their serve, contact and point pictures (PNG) and a log of every hit and bounce\n"
+    "  into the folder OUT (made when missing).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: rallux-rallyview OUT\n");
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(kUsage, stderr);
         return 2;
     }
     RallyViewReport report;
