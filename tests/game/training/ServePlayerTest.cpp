@@ -133,9 +133,9 @@ TEST_F(ServePlayerTest, ButtonOneTossesOnlyOnceSettledInTheMiddleBeforeTheServe)
         EXPECT_EQ(m_ball.inPlay, c.tosses) << c.what;
         EXPECT_EQ(m_player.tossCount, c.tosses ? 1 : c.tossCount) << c.what;
         if (!c.tosses) continue;
-        EXPECT_EQ(m_ball.position, Vec3(fx(c.x), fx(0.9), fx(-1.2))) << c.what;
+        EXPECT_EQ(m_ball.position, (Vec3{fx(c.x), fx(0.9), fx(-1.2)})) << c.what;
         // Up at the speed that turns round after 10 steps: 9.8 x 10 x the step time.
-        EXPECT_EQ(m_ball.velocity, Vec3(Fixed{}, (fx(9.8) * Fixed::fromInt(10)) * m_ball.stepTime, Fixed{}))
+        EXPECT_EQ(m_ball.velocity, (Vec3{Fixed{}, (fx(9.8) * Fixed::fromInt(10)) * m_ball.stepTime, Fixed{}}))
             << c.what;
         // Only the bounce record is cleared: no hit and no sound yet.
         EXPECT_EQ(m_ball.nextBounce, 0) << c.what;
