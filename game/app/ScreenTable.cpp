@@ -5,6 +5,7 @@
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/TitleScreen.h"
+#include "game/training/ReceiveTrainingScreen.h"
 #include "platform/EngineHeap.h"
 
 namespace {
@@ -62,7 +63,7 @@ ScreenTable makeGameTable() {
     t.entries[3] = {create<CharacterSelectScreen>, loadCharacterSelect, nullptr};
     t.entries[4] = {nullptr, nullptr, unloadTournament};
     t.entries[5] = {nullptr, loadServeTraining, unloadServeTraining};
-    t.entries[6] = {nullptr, loadReceiveTraining, unloadReceiveTraining};
+    t.entries[6] = {create<ReceiveTrainingScreen>, loadReceiveTraining, unloadReceiveTraining};
     t.entries[7] = {nullptr, loadRallyTraining, unloadRallyTraining};
     t.entries[8] = {create<OptionsScreen>, loadOptions, nullptr, startOptions};
     return t;
