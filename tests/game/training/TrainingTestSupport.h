@@ -204,7 +204,14 @@ protected:
         const SpriteLayer* l = scene.findLayer(layerName);
         return l != nullptr ? l->animationName() : "(none)";
     }
-    bool saveFileWritten() const { return FileStream::remove(SaveFile::kPath); }
+    // Whether a save file is there; it is removed, so the next check sees only a new save.
+    bool saveFileWritten() const {
+        FileStream* in = FileStream::open(SaveFile::kPath, "rb", kSourceNative);
+        if (in == nullptr) return false;
+        FileStream::close(in);
+        FileStream::remove(SaveFile::kPath);
+        return true;
+    }
     bool playing(const char* effect) const { return m_state->sound.isEffectPlaying(effect); }
     void silence() { const_cast<SoundBank&>(m_state->sound.effects()).stopAll(); }
 
