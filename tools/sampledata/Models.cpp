@@ -10,6 +10,7 @@
 
 #include "testing/IflWriter.h"
 #include "testing/ZipWriter.h"
+#include "tools/sampledata/EventCameras.h"
 #include "tools/sampledata/MeshBuilder.h"
 #include "tools/sampledata/ModelTexture.h"
 #include "tools/sampledata/SceneAssembly.h"
@@ -644,10 +645,7 @@ void addVenue(ZipWriter& zip, int venue) {
 
     // The event cameras wait on the far side looking along +z; the game mirrors them onto the
     // player. Each event frames its pose a little differently.
-    const V3 eyes[4] = {{0.0f, 1.45f, 0.5f}, {0.4f, 1.35f, 0.6f}, {-0.45f, 1.55f, 0.45f}, {0.15f, 1.25f, 0.8f}};
-    const V3 targets[4] = {{0.0f, 1.2f, 2.3f}, {0.0f, 1.15f, 2.3f}, {0.05f, 1.1f, 2.4f}, {0.0f, 1.3f, 2.25f}};
-    for (int c = 0; c < 4; ++c)
-        scene.camera("ca" + std::to_string(24 + c), eyes[c], targets[c], 0.8f, 0.1f, 50.0f);
+    for (const EventCamera& c : kEventCameras) scene.camera(c.node, c.eye, c.target, 0.8f, 0.1f, 50.0f);
 
     // Emitters come last: a fire whose effect did not load would end the node list there.
     if (v.fires)

@@ -10,6 +10,7 @@
 #include "platform/Surface.h"
 #include "testing/TempFolder.h"
 #include "testing/ZipWriter.h"
+#include "tools/sampledata/MatchArt.h"
 #include "tools/sampledata/MenuArt.h"
 #include "tools/sampledata/Painter.h"
 #include "tools/sampledata/RankingArt.h"
@@ -306,44 +307,6 @@ void trainingEnding(SceneBuilder& b) {
 
 void trainingText(SceneBuilder& b) { buildPlaceholder(b, {"INTRO", "nice", {}}); }
 
-void versus(SceneBuilder& b) {
-    buildPlaceholder(b, {"INTRO", "",
-                         {{"vs_name_00", Art::Names},
-                          {"vs_ch_00", Art::Faces},
-                          {"vs_name_01", Art::Names},
-                          {"vs_ch_01", Art::Faces},
-                          {"vs_round_c_00", Art::Digits},
-                          {"vs_round_c_01", Art::Digits}}});
-}
-
-void matchText(SceneBuilder& b) {
-    // The lost-match chain must end: every banner stops, and "over_in" hands over to
-    // "over_out". "deuce_in" and "deuce_out" are played every step, so they never retrigger.
-    buildPlaceholder(b, {"INTRO", "",
-                         {{"game_your_00", Art::Tag, "yourserve_in:40"},
-                          {"game_round_00", Art::Tag},
-                          {"game_change01_00", Art::Tag},
-                          {"game_com_00", Art::Tag, "com_in:40"},
-                          {"game_con_c_01", Art::Digits},
-                          {"game_lose_00", Art::Tag, "lose_in:40"},
-                          {"game_continue01_00", Art::Tag, "continue_in:40 continue_off"},
-                          {"game_con_c_02", Art::Digits, "continue_c_on"},
-                          {"game_game_00", Art::Tag, "over_in:40>over_out over_out:30"},
-                          {"game_banner", Art::Tag, "match_in:40 deuce_in deuce_out win_in:40 con_in:40"}}});
-}
-
-void matchScore(SceneBuilder& b) {
-    Placeholder p{"INTRO", "",
-                  joined({numbered("option_num_", 0, 6, Art::Digits), numbered("game_rally_c_", 0, 2, Art::Digits),
-                          numbered("game_score_", 0, 8, Art::Digits)})};
-    for (int k = 0; k < 4; ++k)
-        p.layers[8 + static_cast<std::size_t>(k)].animations = "score_ro" + std::to_string(k + 1) + ":10";
-    // While the "score in" panel shows, the main digits hold the old score: it must end.
-    p.layers.push_back({"game_score__00", Art::Tag, "score_in:20"});
-    p.layers = joined({p.layers, numbered("game_ch_face_", 0, 2, Art::Faces)});
-    buildPlaceholder(b, p);
-}
-
 void serveTraining(SceneBuilder& b) { buildPlaceholder(b, {"INTRO", "", trainingDigits(5)}); }
 void receiveTraining(SceneBuilder& b) { buildPlaceholder(b, {"INTRO", "", trainingDigits(7)}); }
 void rallyTraining(SceneBuilder& b) {
@@ -382,9 +345,9 @@ const std::vector<SpriteSceneEntry>& spriteSceneTable() {
         {"training_text.fls", trainingText},
         {"yes_no.fls", buildYesNo},
         {"select.fls", buildCharacterSelect},
-        {"vs.fls", versus},
-        {"game_text.fls", matchText},
-        {"game_score.fls", matchScore},
+        {"vs.fls", buildVersus},
+        {"game_text.fls", buildMatchText},
+        {"game_score.fls", buildMatchScore},
         {"ranking.fls", buildRanking},
         {"serve_training.fls", serveTraining},
         {"howto_serve.fls", introOnly},

@@ -161,9 +161,8 @@ namespace {
 // Until their screens bring their art, the other scenes show a panel with their name.
 TEST_F(StartupPictures, PlaceholdersShowTheirPanelAndLayers) {
     const char* const placeholders[] = {
-        "training_total.fls", "training_ending.fls", "training_text.fls", "vs.fls", "game_text.fls",
-        "game_score.fls", "serve_training.fls", "howto_serve.fls", "receive_training.fls",
-        "howto_receive.fls", "rally_training.fls", "howto_rally.fls",
+        "training_total.fls", "training_ending.fls", "training_text.fls", "serve_training.fls", "howto_serve.fls",
+        "receive_training.fls", "howto_receive.fls", "rally_training.fls", "howto_rally.fls",
     };
     for (const char* file : placeholders) {
         SCOPED_TRACE(file);
