@@ -39,7 +39,7 @@ void ReceiveTrainingScreen::enter(GameState* state) {
     assets.cannonAnimation.bind(&assets.cannonModel);
     m_ball.init(m_state);
     m_player.init(m_state, &m_ball);
-    loadScript("receivescript", kScriptLines);
+    loadScript("receivescript_", kScriptLines);
     m_state->sound.setEffectVolume(m_state->effectVolume);
     m_venue = createVenue(kHawaiVenue);
     if (m_venue != nullptr) m_venue->enter(m_state);

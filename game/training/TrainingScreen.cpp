@@ -17,19 +17,6 @@ namespace {
 constexpr std::uint32_t kBackgroundColour = 0xFF808080u;
 constexpr std::int32_t kHowToLines = 3;
 
-bool isLanguageWord(const char* text) {
-    if (text == nullptr) return false;
-    const std::size_t length = StringUtil::length(text);
-    if (length < 1 || length > static_cast<std::size_t>(TrainingScreen::kLanguageBytes)) return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                           c == '-';
-        if (!plain) return false;
-    }
-    return true;
-}
-
 std::int32_t clampInt(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v < lo ? lo : v > hi ? hi : v; }
 
 }  // namespace
@@ -80,17 +67,6 @@ void popChangedDigits(const SpriteScene& scene, const char* const (&layerNames)[
 }
 
 TrainingScreen::~TrainingScreen() { freeScript(); }
-
-bool TrainingScreen::scriptFileName(const char* stem, const char* language, char* buffer, std::int32_t sizeBytes) {
-    if (buffer == nullptr || sizeBytes <= 0) return false;
-    buffer[0] = '\0';
-    if (stem == nullptr) return false;
-    const char* word = isLanguageWord(language) ? language : "eng";
-    const std::size_t needed = StringUtil::length(stem) + StringUtil::length(word) + StringUtil::length("_.txt") + 1;
-    if (needed > static_cast<std::size_t>(sizeBytes)) return false;
-    StringUtil::format(buffer, static_cast<std::size_t>(sizeBytes), "%s_%s.txt", stem, word);
-    return true;
-}
 
 void TrainingScreen::enter(GameState* state) {
     m_state = state;
@@ -178,13 +154,13 @@ void TrainingScreen::quitDialogKey(ControlCode code) {
     }
 }
 
-void TrainingScreen::loadScript(const char* stem, std::int32_t lineCount) {
+void TrainingScreen::loadScript(const char* prefix, std::int32_t lineCount) {
     freeScript();
     const ConstantsIndex* constants = m_state != nullptr ? m_state->constantsIndex : nullptr;
     m_script.attach(constants);
     const ConstantsNode* language = constants != nullptr ? constants->lookupNode("LanguageString") : nullptr;
     char fileName[64];
-    scriptFileName(stem, language != nullptr ? language->text : nullptr, fileName, sizeof fileName);
+    TextBundle::localizedFileName(prefix, language != nullptr ? language->text : nullptr, fileName, sizeof fileName);
     // A file that does not open leaves no text at all, so every line comes out empty.
     if (!m_script.loadFile(fileName)) m_script.releaseText();
     m_lineCount = clampInt(lineCount, 1, kMaxScriptLines);

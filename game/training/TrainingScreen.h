@@ -47,8 +47,6 @@ public:
     static constexpr std::int32_t kMaxScriptLines = 7;
     static constexpr std::uint32_t kHeadingColour = 0xFFFFFF00u;   // font 0: yellow
     static constexpr std::uint32_t kTextColour = 0xFFFFFFFFu;      // font 1: white
-    // At most this many bytes of "LanguageString" name the script file.
-    static constexpr std::int32_t kLanguageBytes = 23;
 
     TrainingScreen() = default;
     ~TrainingScreen() override;
@@ -88,11 +86,6 @@ public:
     // Script line i, or "" outside the lines held.
     const char* scriptLine(std::int32_t i) const;
 
-    // The script file of a training: "<stem>_<language>.txt" when language is 1 to 23 letters,
-    // digits, '_' or '-', else (also for null) "<stem>_eng.txt". Returns false when the buffer
-    // cannot hold it (it is then terminated and empty).
-    static bool scriptFileName(const char* stem, const char* language, char* buffer, std::int32_t sizeBytes);
-
 protected:
     // What one picture shows: the training's scenes and its flags at the time.
     struct View {
@@ -104,9 +97,9 @@ protected:
         bool resultShown = false;
     };
 
-    // Loads the training's script ("<stem>_<language>.txt") into lineCount (held to 1..7) lines,
+    // Loads the training's script ("<prefix><language>.txt", as TextBundle names it) into lineCount (held to 1..7) lines,
     // with a yellow font 0 and a white font 1. A missing file leaves every line empty.
-    void loadScript(const char* stem, std::int32_t lineCount);
+    void loadScript(const char* prefix, std::int32_t lineCount);
     void freeScript();
     void clearPauseClock();
 
