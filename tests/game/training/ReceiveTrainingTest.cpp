@@ -306,6 +306,27 @@ TEST_F(ReceiveTrainingTest, LevelMenuGreysLockedLevelsAndMovesItsBar) {
     EXPECT_EQ(m_screen->cursor(), 0);
 }
 
+TEST_F(ReceiveTrainingTest, LevelDescriptionsFollowTheCursor) {
+    m_state->receiveTrainingLevel = 2;
+    enter();
+    m_screen->controlDown(kControlReturn);
+    const char* wanted[3] = {"LEVEL A", "LEVEL B", "LEVEL C"};
+    for (std::int32_t cursor = 0; cursor < 3; ++cursor) {
+        RecordingGraphics2D layer2D;
+        m_screen->drawLevelDescriptions();
+        const auto texts = layer2D.ofKind(RecordingGraphics2D::Kind::Text);
+        if (texts.empty()) GTEST_SKIP() << "fonts-unifont is not installed";
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0]->text, "LEVELS");
+        EXPECT_EQ(texts[0]->textX, 40);
+        EXPECT_EQ(texts[0]->textY, 170);
+        EXPECT_EQ(texts[1]->text, wanted[cursor]);
+        EXPECT_EQ(texts[1]->textY, 190);
+        EXPECT_NE(texts[0]->font, texts[1]->font);
+        m_screen->controlDown(kControlDown);
+    }
+}
+
 TEST_F(ReceiveTrainingTest, MenuKeysMoveBackOnEveryLeave) {
     const Fixed rest = showY();
     EXPECT_EQ(rest, fx(100));
