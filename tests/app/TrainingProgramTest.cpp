@@ -126,4 +126,41 @@ TEST_F(TrainingProgramTest, TheReceiveTrainingShowsItsHowToThenItsMenuThenFiresT
     keep(flying, "receive_first_ball");
 }
 
+// QUIT, then YES in the dialog, goes back to the main menu; the training chosen again opens on
+// its how-to page once more.
+TEST_F(TrainingProgramTest, QuitYesLeavesForTheMainMenuAndANewEntryStartsOnTheHowToPage) {
+    constexpr std::uint32_t kAsk = 1460, kYes = 1480, kAnswer = 1500;
+    constexpr std::uint32_t kDialog = 1490, kMainMenu = 1750;
+    constexpr std::uint32_t kAgainDown1 = 1760, kAgainDown2 = 1800, kAgainChoose = 1840;
+    constexpr std::uint32_t kHowToAgain = kAgainChoose + (kHowTo - kChoose);
+    press(kTitleReturn, "Return");
+    press(kFirstDown, "Down");
+    press(kSecondDown, "Down");
+    press(kChoose, "Return");
+    press(kToMenu, "Return");
+    press(kToMenu + 40, "Up");   // to QUIT
+    press(kAsk, "Return");
+    press(kYes, "Left");
+    press(kAnswer, "Return");
+    press(kAgainDown1, "Down");
+    press(kAgainDown2, "Down");
+    press(kAgainChoose, "Return");
+    const ProgramResult r = run(kHowToAgain + 2, {kHowTo, kDialog, kMainMenu, kHowToAgain});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Picture first = readPicture(shot(kHowTo));
+    const Picture dialog = readPicture(shot(kDialog));
+    const Picture mainMenu = readPicture(shot(kMainMenu));
+    const Picture again = readPicture(shot(kHowToAgain));
+    for (const Picture* p : {&first, &dialog, &mainMenu, &again}) ASSERT_EQ(p->width, 320);
+    // YES chosen: the left button lit, the right one not.
+    EXPECT_GT(dialog.count(80, 128, 152, 156, isOrange), 300) << "YES is not chosen";
+    EXPECT_EQ(dialog.count(168, 128, 240, 156, isOrange), 0);
+    // The main menu is not the training's page, and the new entry shows the same page again.
+    EXPECT_GT(mainMenu.differing(first, 0, 0, 320, 240), 320 * 240 / 2) << "still in the training";
+    EXPECT_LT(again.differing(first, 0, 0, 320, 240), 320 * 240 / 20) << "no how-to page on the new entry";
+    keep(kDialog, "receive_quit_yes");
+    keep(kMainMenu, "receive_quit_main_menu");
+    keep(kHowToAgain, "receive_howto_again");
+}
+
 }  // namespace
