@@ -30,6 +30,12 @@ constexpr std::uint32_t kStartLevel = 1500;
 constexpr std::uint32_t kBeforeFirstBall = 1600;
 constexpr std::uint32_t kFlightFirst = 1640;
 constexpr std::uint32_t kFlightLast = 1720;
+// F1 over the play, two pictures while paused, then RESUME.
+constexpr std::uint32_t kPause = 1730;
+constexpr std::uint32_t kPausedFirst = 1760;
+constexpr std::uint32_t kPausedLast = 1790;
+constexpr std::uint32_t kResume = 1800;
+constexpr std::uint32_t kResumed = 1840;
 
 std::string sampleData() {
     const char* data = std::getenv("RALLUX_SAMPLE_DATA");
@@ -42,6 +48,9 @@ bool isTrail(std::uint32_t c) { return red(c) > 200 && green(c) > 200 && blue(c)
 bool isWhite(std::uint32_t c) { return red(c) > 200 && green(c) > 200 && blue(c) > 200; }
 bool isYellow(std::uint32_t c) { return red(c) > 200 && green(c) > 200 && blue(c) < 100; }
 bool isOrange(std::uint32_t c) { return red(c) > 200 && green(c) > 80 && green(c) < 170 && blue(c) < 80; }
+// The pause menu's chosen entry, RESUME on top: a darker orange bar.
+bool isPauseBar(std::uint32_t c) { return red(c) > 130 && green(c) > 60 && green(c) < 130 && blue(c) < 70; }
+int pauseEntryLit(const Picture& p, int entry) { return p.count(80, 78 + entry * 36, 240, 96 + entry * 36, isPauseBar); }
 
 class TrainingProgramTest : public EngineTest {
 protected:
@@ -84,9 +93,11 @@ TEST_F(TrainingProgramTest, TheReceiveTrainingShowsItsHowToThenItsMenuThenFiresT
     press(kChoose, "Return");
     press(kToMenu, "Return");
     press(kStartLevel, "Return");
-    std::vector<std::uint32_t> shots = {kHowTo, kMenu, kBeforeFirstBall};
+    press(kPause, "F1");
+    press(kResume, "Return");
+    std::vector<std::uint32_t> shots = {kHowTo, kMenu, kBeforeFirstBall, kPausedFirst, kPausedLast, kResumed};
     for (std::uint32_t f = kFlightFirst; f <= kFlightLast; f += 10) shots.push_back(f);
-    const ProgramResult r = run(kFlightLast + 2, shots);
+    const ProgramResult r = run(kResumed + 2, shots);
     ASSERT_EQ(r.status, 0) << r.output;
 
     const Picture howTo = readPicture(shot(kHowTo));
@@ -121,6 +132,23 @@ TEST_F(TrainingProgramTest, TheReceiveTrainingShowsItsHowToThenItsMenuThenFiresT
         }
     }
     EXPECT_GT(mostTrail, 20) << "no ball out of the cannon";
+
+    // The pause menu over the play, on RESUME; the play stands still under it and goes on after.
+    const Picture paused = readPicture(shot(kPausedFirst));
+    const Picture stillPaused = readPicture(shot(kPausedLast));
+    const Picture resumed = readPicture(shot(kResumed));
+    ASSERT_EQ(paused.width, 320);
+    ASSERT_EQ(stillPaused.width, 320);
+    ASSERT_EQ(resumed.width, 320);
+    EXPECT_GT(pauseEntryLit(paused, 0), 1000) << "no pause menu on RESUME";
+    EXPECT_EQ(paused.differing(stillPaused, 0, 0, 320, 240), 0) << "the play moved under the pause menu";
+    // The menu's PAUSE heading is gone again.
+    EXPECT_GT(paused.count(110, 36, 210, 62, isWhite), 300) << "no PAUSE heading";
+    EXPECT_LT(resumed.count(110, 36, 210, 62, isWhite), 100) << "the pause menu stayed";
+    EXPECT_GT(resumed.differing(stillPaused, 0, 0, 320, 240), 320 * 240 / 3);
+    EXPECT_EQ(resumed.count(80, 40, 240, 200, isOrange), 0) << "the level menu shows over the play";
+    keep(kPausedFirst, "receive_paused");
+    keep(kResumed, "receive_resumed");
     keep(kHowTo, "receive_howto");
     keep(kMenu, "receive_menu");
     keep(flying, "receive_first_ball");
