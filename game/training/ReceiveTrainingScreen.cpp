@@ -198,7 +198,7 @@ void ReceiveTrainingScreen::updateResults() {
             m_resultShown = false;
             resetRound();
             m_cursor = 0;
-            showLevelMenu();
+            playLevelMenuIntro(TrainingKind::Receive, m_menuIntroPlayed);
         }
     }
     showDigits(assets.receiveTrainingScene, kReturnDigits, 2, m_returns);
@@ -210,19 +210,11 @@ void ReceiveTrainingScreen::updateResults() {
     }
 }
 
-void ReceiveTrainingScreen::showLevelMenu() {
-    SpriteScene& menu = m_state->assets.trainingEndingScene;
-    menu.play("INTRO", false);
-    menu.play("show", false);
-    menu.play("info", false);
-    m_menuIntroPlayed = false;
-}
-
 void ReceiveTrainingScreen::leaveHowTo() {
     m_cursor = 0;
     m_levelMenuShown = true;
     m_howToShown = false;
-    showLevelMenu();
+    playLevelMenuIntro(TrainingKind::Receive, m_menuIntroPlayed);
 }
 
 void ReceiveTrainingScreen::render() {

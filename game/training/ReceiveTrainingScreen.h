@@ -67,7 +67,6 @@ protected:
 
 private:
     void leaveHowTo();
-    void showLevelMenu();
     void shiftMenuKeys(Fixed offset);
 
     std::int32_t m_cursor = 0;

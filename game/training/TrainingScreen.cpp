@@ -208,6 +208,20 @@ void TrainingScreen::renderTraining(const View& view) {
     device->requestSwap(nullptr);
 }
 
+void TrainingScreen::playLevelMenuIntro(TrainingKind kind, bool& introPlayed) {
+    introPlayed = false;
+    if (m_state == nullptr) return;
+    SpriteScene& menu = m_state->assets.trainingEndingScene;
+    menu.play("INTRO", false);
+    if (kind == TrainingKind::Receive) {
+        menu.play("show", false);
+        menu.play("info", false);
+        return;
+    }
+    menu.updateAll();
+    menu.play("show", false);
+}
+
 void TrainingScreen::settleLevelMenu(bool& introPlayed, std::int32_t trainingLevel, bool greyLocked) {
     if (m_state == nullptr || introPlayed) return;
     SpriteScene& menu = m_state->assets.trainingEndingScene;

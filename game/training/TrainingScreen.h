@@ -110,6 +110,10 @@ protected:
     virtual void renderContent(const Camera*) {}
     virtual void renderMenuExtras() {}
 
+    // The level menu coming up (from the how-to page or after a result): "INTRO" on
+    // "training_ending.fls", then "show" and "info" for the receive training, or one update and
+    // "show" for the others; the settled animation is to come.
+    void playLevelMenuIntro(TrainingKind kind, bool& introPlayed);
     // The menu's settled animation, once per visit: "level" when "training_ending.fls" stopped
     // animating, with the locked levels greyed when greyLocked.
     void settleLevelMenu(bool& introPlayed, std::int32_t trainingLevel, bool greyLocked);
