@@ -128,6 +128,10 @@ protected:
         }
         return a;
     }
+    static FlsAnimation retriggered(FlsAnimation a) {
+        a.retrigger = 1;
+        return a;
+    }
     static std::vector<LayerSpec> scoreLayers() {
         std::vector<LayerSpec> out;
         for (const char* digit : {"option_num_00", "option_num_01", "option_num_02", "option_num_03", "option_num_04",
@@ -139,18 +143,22 @@ protected:
         for (int i = 0; i < 4; ++i)
             out.push_back({i == 0 ? "game_score_00" : i == 1 ? "game_score_01" : i == 2 ? "game_score_02" : "game_score_03",
                            {anim("INTRO", 10), anim(rolls[i], 10)}});
-        out.push_back({"game_score__00", {anim("INTRO", 1), anim("score_in", 20)}});
+        // The point panel comes in again at every point.
+        out.push_back({"game_score__00", {anim("INTRO", 1), retriggered(anim("score_in", 20))}});
         return out;
     }
     static std::vector<LayerSpec> textLayers() {
         return {
             {"game_round_00", {anim("INTRO", 45)}},
             {"game_con_c_01", {anim("INTRO", 45)}},
-            {"game_your_00", {anim("INTRO", 1), anim("yourserve_in", 46)}},
-            {"game_com_00", {anim("INTRO", 1), anim("com_in", 46)}},
-            {"game_change01_00", {anim("INTRO", 1), anim("yourserve_in", 46), anim("com_in", 46)}},
+            // The serve banners come again at every serve.
+            {"game_your_00", {anim("INTRO", 1), retriggered(anim("yourserve_in", 46))}},
+            {"game_com_00", {anim("INTRO", 1), retriggered(anim("com_in", 46))}},
+            {"game_change01_00",
+             {anim("INTRO", 1), retriggered(anim("yourserve_in", 46)), retriggered(anim("com_in", 46))}},
             {"game_deuce_00", {anim("INTRO", 1), anim("deuce_in", 10), anim("deuce_out", 10)}},
-            {"game_match_00", {anim("INTRO", 1), anim("match_in", 50)}},
+            // Started again by every call, so a test sees each call that asks for the banner.
+            {"game_match_00", {anim("INTRO", 1), retriggered(anim("match_in", 50))}},
             {"game_win_00", {anim("INTRO", 1), anim("win_in", 60)}},
             {"game_congratulations_00", {anim("INTRO", 1), anim("con_in", 90)}},
             {"game_lose_00", {anim("INTRO", 1), anim("lose_in", 60)}},
@@ -258,10 +266,24 @@ protected:
         }
     }
 
+    // One tick with the ball held still above the table, out of play: waiting for a sound or a
+    // banner must not let an opponent's serve run out into a point of its own.
+    void tickHoldingBall() {
+        Ball& ball = m_screen->ball();
+        ball.setInPlay(false, 0);
+        ball.position = vec(0, 5, 0);
+        ball.velocity = Vec3{};
+        ball.resetBounces(false);
+        ball.setDead(false);
+        tick();
+    }
+
     // Ends the rally now for the side named: a ball that never reached its receiver loses for
-    // its hitter, so the loser is made the last hitter. The flow then counts its dead steps.
+    // its hitter, so the loser is made the last hitter. The ball stops where it is, so no later
+    // bounce changes the point. The flow then counts its dead steps.
     void killBall(bool playerWins) {
         Ball& ball = m_screen->ball();
+        ball.setInPlay(false, 0);
         ball.lastHitter = playerWins ? 1 : 0;
         ball.resetBounces(false);
         ball.setDead(true);
