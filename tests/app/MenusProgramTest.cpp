@@ -5,6 +5,7 @@
 // state are kept under the build folder (menus_program/) to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "game/state/GameState.h"
+#include "game/state/SaveFile.h"
 #include "platform/EngineHeap.h"
 #include "platform/ImageLoader.h"
 #include "platform/Surface.h"
@@ -97,6 +100,24 @@ std::vector<std::int32_t> readSave(const std::filesystem::path& save) {
         const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + k])); };
         values.push_back(static_cast<std::int32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24));
     }
+    return values;
+}
+
+// Writes the file the game would save for state into the save folder, before a run.
+void writeSave(const std::filesystem::path& save, const GameState& state) {
+    std::filesystem::create_directories(saveFile(save).parent_path());
+    std::string bytes;
+    for (std::int32_t i = 0; i < SaveFile::kValueCount; ++i) {
+        const auto u = static_cast<std::uint32_t>(SaveFile::valueOf(state, i));
+        for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((u >> shift) & 0xFF);
+    }
+    std::ofstream(saveFile(save), std::ios::binary) << bytes;
+}
+
+// The values a state would be saved as.
+std::vector<std::int32_t> savedValues(const GameState& state) {
+    std::vector<std::int32_t> values;
+    for (std::int32_t i = 0; i < SaveFile::kValueCount; ++i) values.push_back(SaveFile::valueOf(state, i));
     return values;
 }
 
@@ -425,6 +446,300 @@ TEST_F(MenusProgramTest, TheSelectPausesAndResumesAndGoesBackToTheMainMenu) {
     keep(run, answered[1], "select_pause_no");
     keep(run, resumed[1], "select_resumed");
     keep(run, back[1], "select_back");
+}
+
+TEST_F(MenusProgramTest, ResetRankingYesPutsTheDefaultTablesBackInTheSaveFileAndKeepsTheRest) {
+    const std::filesystem::path save = folder / "save";
+    GameState played;
+    played.setDefaults();
+    played.musicVolume = 12;   // a setting off its default, to see the rest kept
+    for (int table = 0; table < 2; ++table)
+        for (int j = 0; j < 10; ++j)
+            played.ranking[table][j] = {j + 1, (5 - j + table) % 6, 600 + 97 * j + table, 26, 12, 1 + j};
+    writeSave(save, played);
+    const std::vector<std::int32_t> written = savedValues(played);
+    GameState fresh;
+    fresh.setDefaults();
+    std::vector<std::int32_t> expected = savedValues(fresh);
+    for (std::int32_t i = 0; i < SaveFile::kSettingValues; ++i) expected[i] = written[i];
+    ASSERT_NE(expected, written);
+
+    ScriptedRun run(folder, "reset_ranking");
+    toOptions(run);
+    std::uint32_t f = kOptionsReady;
+    for (int i = 0; i < 6; ++i, f += kOptionKeyGap) run.press(f, "Down");
+    run.press(f, "Return");   // the question, on NO
+    const std::uint32_t askedNo = f + 6;
+    run.press(f + 10, "Right");
+    const std::uint32_t askedYes = f + 16;
+    run.press(f + 20, "Return");
+    const std::uint32_t answered = f + 30;
+    for (std::uint32_t shot : {askedNo, askedYes, answered}) run.shoot(shot);
+
+    // Up to the question on YES only: the game took the file as it was and left it so.
+    ProgramResult r = run.start(f + 18, save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(readSave(save), written) << "the non-default ranking did not survive the start";
+    EXPECT_GE(noLit(run.picture(askedNo)), 300) << "the question opens on NO";
+    EXPECT_GE(yesLit(run.picture(askedYes)), 300) << "YES is not chosen";
+    EXPECT_EQ(noLit(run.picture(askedYes)), 0);
+
+    r = run.start(f + 120, save);
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::vector<std::int32_t> after = readSave(save);
+    ASSERT_EQ(after.size(), 138u);
+    for (std::int32_t i = 0; i < SaveFile::kValueCount; ++i)
+        EXPECT_EQ(after[i], expected[i]) << "value " << i << (i < SaveFile::kSettingValues ? " (a setting)" : " (ranking)");
+    EXPECT_EQ(noLit(run.picture(answered)) + yesLit(run.picture(answered)), 0) << "the question is still open";
+    keep(run, askedYes, "reset_ranking_yes");
+    keep(run, answered, "reset_ranking_done");
+}
+
+// The select's grid: cell c's face at (107, 40) plus 54 pixels a column and a row, 48 square.
+constexpr int kCellPitch = 54;
+int cellX(int cell) { return (cell & 1) * kCellPitch; }
+int cellY(int cell) { return (cell / 2) * kCellPitch; }
+bool isGold(std::uint32_t c) { return red(c) > 200 && green(c) > 150 && blue(c) < 120; }
+// The cursor's four corners, by the gold bars down their outer sides: 96 pixels when it is on
+// the cell.
+int cursorOn(const Picture& p, int cell) {
+    const int x = cellX(cell), y = cellY(cell);
+    return p.count(103 + x, 37 + y, 105 + x, 49 + y, isGold) + p.count(155 + x, 37 + y, 157 + x, 49 + y, isGold) +
+           p.count(103 + x, 79 + y, 105 + x, 91 + y, isGold) + p.count(155 + x, 79 + y, 157 + x, 91 + y, isGold);
+}
+// A face is drawn on a coloured ground; a padlock cover is all greys.
+bool isColourful(std::uint32_t c) {
+    const int hi = std::max({red(c), green(c), blue(c)}), lo = std::min({red(c), green(c), blue(c)});
+    return hi - lo > 60;
+}
+int colourfulFace(const Picture& p, int cell) {
+    return p.count(107 + cellX(cell), 40 + cellY(cell), 155 + cellX(cell), 87 + cellY(cell), isColourful);
+}
+int faceDifference(const Picture& a, const Picture& b, int cell) {
+    return a.differing(b, 107 + cellX(cell), 40 + cellY(cell), 155 + cellX(cell), 87 + cellY(cell));
+}
+// The previews' viewports above their name, age and skill lines; the right one is 220 further.
+constexpr int kRightPanel = 220;
+int previewDifference(const Picture& a, const Picture& b, int panel) { return a.differing(b, 4 + panel, 42, 96 + panel, 172); }
+// The name, age and skill lines of one panel against those of a panel of another picture, by
+// their light text alone (the panels' grounds differ a little).
+bool isText(std::uint32_t c) { return red(c) + green(c) + blue(c) > 450; }
+int infoDifference(const Picture& a, int panelA, const Picture& b, int panelB) {
+    int n = 0;
+    for (int y = 176; y < 226; ++y)
+        for (int x = 6; x < 96; ++x) n += isText(a.at(x + panelA, y)) != isText(b.at(x + panelB, y)) ? 1 : 0;
+    return n;
+}
+
+// A save opening characters 4 and 5 besides the first two.
+void writeUnlockingFourAndFive(const std::filesystem::path& save) {
+    GameState state;
+    state.setDefaults();
+    state.unlocked[4] = true;
+    state.unlocked[5] = true;
+    writeSave(save, state);
+}
+
+// The select is entered at kMenuReady and has settled by this frame.
+constexpr std::uint32_t kSelectReady = 1260;
+constexpr std::uint32_t kSelectKeyGap = 40;
+
+TEST_F(MenusProgramTest, TheSelectCoversTheLockedCharactersAndItsKeysJumpOverThem) {
+    const std::filesystem::path save = folder / "save";
+    writeUnlockingFourAndFive(save);
+    struct Move {
+        const char* key;
+        int cell;   // where the cursor is after it
+    };
+    const Move moves[] = {
+        {"Up", 0},    {"Down", 4}, {"Left", 4}, {"Right", 5}, {"Down", 5}, {"Up", 1},
+        {"Right", 1}, {"Left", 0}, {"Down", 4}, {"Up", 0},    {"Right", 1}, {"Down", 5},
+    };
+    constexpr std::uint32_t kSamples[] = {24, 34};
+    // Frames and logic steps do not keep step, so the same look after each move is looked for
+    // within a few frames of the same delay.
+    constexpr std::uint32_t kAround[] = {21, 22, 23, 25, 26, 27};
+    ScriptedRun run(folder, "select_unlocked");
+    run.press(kReturnFrame, "Return");
+    run.press(kMenuReady, "Return");
+    const auto keyFrame = [](std::size_t k) { return kSelectReady + static_cast<std::uint32_t>(k) * kSelectKeyGap; };
+    run.shoot(kSelectReady - 16);
+    for (std::size_t k = 0; k < std::size(moves); ++k) {
+        run.press(keyFrame(k), moves[k].key);
+        for (std::uint32_t s : kSamples) run.shoot(keyFrame(k) + s);
+        for (std::uint32_t s : kAround) run.shoot(keyFrame(k) + s);
+    }
+    const ProgramResult r = run.start(keyFrame(std::size(moves)), save);
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    const Picture first = run.picture(kSelectReady - 16);
+    ASSERT_EQ(first.width, 320);
+    EXPECT_GE(cursorOn(first, 0), 90) << "the cursor does not start on the first character";
+    int cell = 0;
+    Picture rival;   // the right preview just after the first move
+    int realMoves = 0;
+    for (std::size_t k = 0; k < std::size(moves); ++k) {
+        for (std::uint32_t s : kSamples) {
+            const std::uint32_t f = keyFrame(k) + s;
+            const Picture p = run.picture(f);
+            ASSERT_EQ(p.width, 320) << f;
+            for (int c = 0; c < 6; ++c) {
+                if (c == moves[k].cell)
+                    EXPECT_GE(cursorOn(p, c), 90) << moves[k].key << " (key " << k << "): the cursor is not on " << c;
+                else
+                    EXPECT_LT(cursorOn(p, c), 20) << moves[k].key << " (key " << k << "): a cursor on " << c;
+                if (c == 2 || c == 3)
+                    EXPECT_LT(colourfulFace(p, c), 50) << "frame " << f << ": character " << c << " is not covered";
+                else
+                    EXPECT_GT(colourfulFace(p, c), 1000) << "frame " << f << ": character " << c << " is covered";
+            }
+            // The right panel shows the first round's rival, character 0, wherever the cursor is.
+            EXPECT_LE(infoDifference(p, kRightPanel, first, 0), 30) << "frame " << f << ": the rival is not character 0";
+            if (moves[k].cell != 0) {
+                EXPECT_GE(infoDifference(p, 0, first, 0), 60) << "frame " << f << ": the left panel shows character 0";
+            }
+        }
+        if (moves[k].cell == cell) continue;
+        cell = moves[k].cell;
+        // Each move starts both previews again, so the rival's looks the same after every move.
+        const Picture after = run.picture(keyFrame(k) + kSamples[0]);
+        if (++realMoves == 1) {
+            rival = after;
+        } else {
+            int closest = previewDifference(after, rival, kRightPanel);
+            for (std::uint32_t s : kAround) closest = std::min(closest, previewDifference(run.picture(keyFrame(k) + s), rival, kRightPanel));
+            EXPECT_LE(closest, 20) << "key " << k << ": the rival's preview changed";
+        }
+        keep(run, keyFrame(k) + kSamples[1], "select_unlocked_" + std::to_string(k) + "_on_" + std::to_string(cell));
+    }
+}
+
+TEST_F(MenusProgramTest, EachUnlockedCharacterPickedFlashesItsFaceAndBothPreviewsHoldTheirSelectionPose) {
+    const std::filesystem::path save = folder / "save";
+    writeUnlockingFourAndFive(save);
+    struct Pick {
+        int cell;
+        std::vector<const char*> keys;
+    };
+    const Pick picks[] = {{0, {}}, {1, {"Right"}}, {4, {"Down"}}, {5, {"Down", "Right"}}};
+    constexpr std::uint32_t kPick = kSelectReady + 2 * kSelectKeyGap;
+    // The selection motions end about 78 frames after the pick and the tournament is asked for
+    // about 104 frames after it (50 logic steps); the pose is looked at in between.
+    const std::uint32_t before = kPick - 4, held[] = {kPick + 86, kPick + 90, kPick + 94}, later = kPick + 360;
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE("character " + std::to_string(pick.cell));
+        ScriptedRun run(folder, "select_pick_" + std::to_string(pick.cell));
+        run.press(kReturnFrame, "Return");
+        run.press(kMenuReady, "Return");
+        for (std::size_t k = 0; k < pick.keys.size(); ++k)
+            run.press(kSelectReady + static_cast<std::uint32_t>(k) * kSelectKeyGap, pick.keys[k]);
+        run.press(kPick, "Return");
+        run.shoot(before);
+        for (std::uint32_t f = kPick + 2; f <= kPick + 40; f += 2) run.shoot(f);
+        for (std::uint32_t f : held) run.shoot(f);
+        run.shoot(later);
+        const ProgramResult r = run.start(later + 2, save);
+        ASSERT_EQ(r.status, 0) << r.output;
+
+        const Picture choosing = run.picture(before);
+        ASSERT_EQ(choosing.width, 320);
+        ASSERT_GE(cursorOn(choosing, pick.cell), 90) << "the cursor is not on the character to pick";
+        // The picked face flashes and comes back as it was; the others stay as they are.
+        int strongest = 0;
+        std::uint32_t flashFrame = before;
+        for (std::uint32_t f = kPick + 2; f <= kPick + 40; f += 2) {
+            const Picture p = run.picture(f);
+            ASSERT_EQ(p.width, 320) << f;
+            if (faceDifference(p, choosing, pick.cell) > strongest) {
+                strongest = faceDifference(p, choosing, pick.cell);
+                flashFrame = f;
+            }
+            for (int c : {0, 1, 4, 5}) {
+                if (c == pick.cell) continue;
+                EXPECT_LE(faceDifference(p, choosing, c), 20) << "frame " << f << ": face " << c << " changed";
+            }
+        }
+        EXPECT_GE(strongest, 1000) << "the picked face does not flash";
+        EXPECT_LE(faceDifference(run.picture(held[0]), choosing, pick.cell), 20) << "the picked face stays changed";
+        const Picture p = run.picture(flashFrame);
+        EXPECT_GE(cursorOn(p, pick.cell), 90) << "the cursor left the pick";
+        // Both previews have played their selection motion and stand still in its last pose, unlike
+        // the loop they swayed in; the panels still show the pick and the rival.
+        const Picture last = run.picture(held[0]);
+        ASSERT_EQ(last.width, 320);
+        for (int panel : {0, kRightPanel}) {
+            EXPECT_GE(previewDifference(last, choosing, panel), 300) << "panel at " << panel << ": no selection pose";
+            for (std::uint32_t f : held)
+                EXPECT_EQ(previewDifference(run.picture(f), last, panel), 0) << "frame " << f << ", panel " << panel << ": not held";
+            EXPECT_LE(infoDifference(last, panel, choosing, panel), 30) << "panel at " << panel << ": other lines";
+        }
+        keep(run, flashFrame, "select_pick_" + std::to_string(pick.cell) + "_flash");
+        keep(run, held[0], "select_pick_" + std::to_string(pick.cell) + "_held");
+        keep(run, later, "select_pick_" + std::to_string(pick.cell) + "_later");
+    }
+}
+
+// The shirts of the first two characters in their two costumes: character 0 green or orange,
+// character 1 red or light blue (her jeans are a darker blue).
+
+TEST_F(MenusProgramTest, TheMainMenusHiddenSequenceDressesTheSelectsPreviewsInTheOtherCostume) {
+    // Up, up, down, down, then left and right three times, each carousel move let end first; the
+    // cursor is back on the tournament. The second run spells the last code wrong.
+    const auto script = [](ScriptedRun& run, const char* lastKey) {
+        run.press(kReturnFrame, "Return");
+        std::uint32_t f = kMenuReady;
+        for (const char* key : {"Up", "Up", "Down", "Down"}) {
+            run.press(f, key);
+            f += kKeyGap;
+        }
+        for (int i = 0; i < 6; ++i, f += 8) run.press(f, i == 5 ? lastKey : i % 2 == 0 ? "Left" : "Right");
+        run.press(f + 12, "Return");
+        return f + 12;
+    };
+    ScriptedRun dressed(folder, "costume");
+    ScriptedRun plain(folder, "costume_missed");
+    const std::uint32_t chosen = script(dressed, "Right");
+    ASSERT_EQ(script(plain, "Left"), chosen);
+    // The select has settled 200 frames after the tournament is chosen; then one move right.
+    const std::uint32_t ready = chosen + 210, right = ready + 30;
+    const std::uint32_t onFirst[] = {ready, ready + 6, ready + 12, ready + 18, ready + 24};
+    const std::uint32_t onSecond[] = {right + 24, right + 30, right + 36, right + 42, right + 48};
+    for (ScriptedRun* run : {&dressed, &plain}) {
+        run->press(right, "Right");
+        for (std::uint32_t f : onFirst) run->shoot(f);
+        for (std::uint32_t f : onSecond) run->shoot(f);
+        const ProgramResult r = run->start(right + 50, folder / (run == &dressed ? "save" : "save_missed"));
+        ASSERT_EQ(r.status, 0) << r.output;
+    }
+
+    // The two runs differ in nothing but the costume, so at the same frame the figures stand in
+    // the same pose and only their colours differ; the rest of the select is the same.
+    const Picture reference = plain.picture(onFirst[0]);
+    ASSERT_EQ(reference.width, 320);
+    constexpr int kRecoloured = 300;   // pixels of shirt, trousers and trim at least
+    for (const std::uint32_t* frames : {onFirst, onSecond}) {
+        const bool second = frames == onSecond;
+        for (int i = 0; i < 5; ++i) {
+            const std::uint32_t f = frames[i];
+            const Picture a = dressed.picture(f);
+            const Picture b = plain.picture(f);
+            ASSERT_EQ(a.width, 320) << f;
+            ASSERT_EQ(b.width, 320) << f;
+            for (const Picture* p : {&a, &b}) {
+                ASSERT_GE(cursorOn(*p, second ? 1 : 0), 90) << "frame " << f << ": not on the expected character";
+                for (int c = 2; c < 6; ++c) EXPECT_LT(colourfulFace(*p, c), 50) << "frame " << f << ": " << c << " uncovered";
+                // With only the first two characters open the rival is still character 0.
+                EXPECT_LE(infoDifference(*p, kRightPanel, reference, 0), 30) << "frame " << f << ": the rival is not 0";
+            }
+            for (int panel : {0, kRightPanel})
+                EXPECT_GE(previewDifference(a, b, panel), kRecoloured) << "frame " << f << ", panel " << panel
+                                                                      << ": the same costume with the sequence";
+            EXPECT_EQ(a.differing(b, 100, 30, 220, 200), 0) << "frame " << f << ": the face grid changed";
+        }
+    }
+    keep(dressed, onFirst[2], "costume_on_0");
+    keep(dressed, onSecond[2], "costume_on_1");
+    keep(plain, onSecond[2], "costume_missed_on_1");
 }
 
 }  // namespace

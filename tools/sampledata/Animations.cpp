@@ -7,6 +7,8 @@
 
 #include "testing/NxaWriter.h"
 #include "testing/ZipWriter.h"
+#include "tools/sampledata/CharacterMotions.h"
+#include "tools/sampledata/EventCameras.h"
 
 namespace {
 
@@ -91,8 +93,6 @@ void addMotion(ZipWriter& zip, const Motion& m) {
     data.flags = kKeyStep;
     for (const auto& [node, keys] : m.channels) {
         data.channels.push_back(channel(node, m.frames, keys));
-        // The figures' forearm stands at the hand and moves with it.
-        if (node == "swing") data.channels.push_back(channel("arm", m.frames, keys));
     }
     zip.addMember(m.file, nxaBytes(data));
 }
@@ -101,171 +101,10 @@ Pose at(float x, float y, float z, float yaw = 0.0f, float pitch = 0.0f, float r
     return {x, y, z, yaw, pitch, roll, 1.0f};
 }
 
-// ---------------------------------------------------------------------------------------------
-// The characters. The figure faces -z with its racket hand at +x; "swing" is that hand.
-
-// A stroke: the hand draws back to backswing, meets the ball at contact, follows through,
-// and comes home; the body turns with it and dips.
-Motion stroke(const std::string& file, std::uint16_t frames, Pose backswing, Pose contact, Pose follow, float turn,
-              float lunge) {
-    Motion m{file, frames, {}};
-    m.channels.push_back({"body",
-                          {{0.0f, {}},
-                           {0.3f, at(lunge * 0.5f, -0.05f, 0.0f, turn)},
-                           {0.55f, at(lunge, -0.08f, -0.03f, -turn * 0.4f, 0.08f)},
-                           {0.8f, at(lunge * 0.8f, -0.04f, 0.0f, -turn * 0.8f)},
-                           {1.0f, {}}}});
-    m.channels.push_back({"swing", {{0.0f, {}}, {0.3f, backswing}, {0.55f, contact}, {0.8f, follow}, {1.0f, {}}}});
-    return m;
-}
-
-std::vector<Motion> characterMotions() {
-    std::vector<Motion> list;
-    // Ready stances: knees bent, racket up in front.
-    for (const char* file : {"m_ani00_m.nxa", "m_ani00_w.nxa"}) {
-        const float lean = std::string(file) == "m_ani00_m.nxa" ? 0.1f : 0.06f;   // the men lean in further
-        list.push_back({file, 20, {{"body", {{0.0f, at(0, -0.04f, 0, 0, lean)}, {1.0f, at(0, -0.04f, 0, 0, lean)}}},
-                                   {"swing", {{0.0f, at(-0.05f, 0.08f, -0.08f, -0.3f)}, {1.0f, at(-0.05f, 0.08f, -0.08f, -0.3f)}}}}});
-    }
-    // Idle: a bounce on the toes, the racket sways a little.
-    list.push_back({"m_ani01.nxa", 30,
-                    {{"body", {{0.0f, at(0, 0, 0)}, {0.5f, at(0, -0.035f, 0, 0, 0.06f)}, {1.0f, at(0, 0, 0)}}},
-                     {"swing", {{0.0f, at(0, 0, 0)}, {0.5f, at(-0.03f, 0.03f, -0.03f, -0.15f)}, {1.0f, at(0, 0, 0)}}}}});
-    // The serve: the hand settles low (the ball is thrown at frame 20), swings back, strikes
-    // at frame 28 and follows through, home by frame 39.
-    list.push_back({"m_ani04.nxa", 40,
-                    {{"body",
-                      {{0.0f, {}},
-                       {0.45f, at(0, -0.06f, 0.02f, 0.35f, 0.1f)},
-                       {0.7f, at(0, -0.1f, -0.04f, -0.25f, 0.15f)},
-                       {0.85f, at(0, -0.05f, 0, -0.4f, 0.05f)},
-                       {1.0f, {}}}},
-                     {"swing",
-                      {{0.0f, {}},
-                       {0.3f, at(-0.05f, -0.1f, 0.05f, 0.3f)},
-                       {0.55f, at(0.12f, -0.05f, 0.25f, 0.9f, 0, -0.3f)},
-                       {0.7f, at(-0.1f, 0.0f, -0.2f, -0.3f)},
-                       {0.85f, at(-0.35f, 0.2f, -0.12f, -1.1f, 0, 0.3f)},
-                       {1.0f, {}}}}}});
-    // Near swings: forehand and backhand.
-    list.push_back(stroke("m_ani05.nxa", 20, at(0.15f, -0.1f, 0.28f, 0.8f), at(0.0f, 0.05f, -0.2f, -0.2f),
-                          at(-0.32f, 0.28f, -0.1f, -1.1f, 0, 0.4f), 0.4f, 0.0f));
-    list.push_back(stroke("m_ani06.nxa", 20, at(-0.5f, -0.05f, 0.1f, -1.6f, 0, 0.6f), at(-0.35f, 0.05f, -0.2f, -1.2f),
-                          at(0.05f, 0.25f, -0.2f, 0.2f, 0, -0.3f), -0.45f, 0.0f));
-    // The high swing: up over the shoulder and down through the ball.
-    list.push_back(stroke("m_ani16.nxa", 20, at(0.05f, 0.55f, 0.2f, 0.4f, -0.9f), at(-0.05f, 0.35f, -0.25f, 0, 0.6f),
-                          at(-0.3f, -0.15f, -0.1f, -0.8f, 0.8f), 0.3f, 0.0f));
-    // The rally partner's forehand and backhand: shorter, gentler strokes.
-    list.push_back(stroke("m_ani12.nxa", 20, at(0.1f, -0.05f, 0.18f, 0.5f), at(0.0f, 0.05f, -0.15f, -0.1f),
-                          at(-0.2f, 0.18f, -0.1f, -0.7f), 0.25f, 0.0f));
-    list.push_back(stroke("m_ani14.nxa", 20, at(-0.4f, -0.03f, 0.08f, -1.3f, 0, 0.5f), at(-0.3f, 0.04f, -0.15f, -1.0f),
-                          at(0.0f, 0.18f, -0.15f, 0.1f), -0.3f, 0.0f));
-    // Far swings: a lunge to the right (forehand) and to the left (backhand).
-    list.push_back(stroke("m_ani13.nxa", 20, at(0.25f, -0.2f, 0.25f, 0.8f, 0, -0.3f), at(0.2f, -0.1f, -0.2f, -0.2f),
-                          at(-0.1f, 0.2f, -0.1f, -1.0f), 0.3f, 0.3f));
-    list.push_back(stroke("m_ani15.nxa", 20, at(-0.6f, -0.15f, 0.1f, -1.6f, 0, 0.6f), at(-0.55f, -0.05f, -0.2f, -1.2f),
-                          at(-0.1f, 0.2f, -0.2f, 0.2f), -0.35f, -0.3f));
-    // Side steps to the left and the right: two bobs, leaning into the step.
-    for (const auto& [file, side] : {std::pair{"m_ani17.nxa", -1.0f}, std::pair{"m_ani18.nxa", 1.0f}})
-        list.push_back({file, 20,
-                        {{"body",
-                          {{0.0f, {}},
-                           {0.25f, at(0, 0.03f, 0, 0, 0.05f, -side * 0.08f)},
-                           {0.5f, at(0, -0.02f, 0, 0, 0.05f)},
-                           {0.75f, at(0, 0.03f, 0, 0, 0.05f, -side * 0.08f)},
-                           {1.0f, {}}}},
-                         {"swing", {{0.0f, {}}, {0.5f, at(0, 0.04f, -0.03f, -0.15f)}, {1.0f, {}}}}}});
-    return list;
-}
-
-// The event motions, six variants each, played whichever character it is.
-std::vector<Motion> eventMotions() {
-    std::vector<Motion> list;
-    for (int v = 0; v < 6; ++v) {
-        const std::string n = std::to_string(v);
-        const float s = v % 2 ? -1.0f : 1.0f;
-        // Won the game: jumps with the racket held high; some spin round in the air.
-        const float spin = v >= 3 ? 2.0f * kPi * s : 0.0f;
-        list.push_back({"m_ani_wg_" + n + ".nxa", 50,
-                        {{"body",
-                          {{0.0f, {}},
-                           {0.15f, at(0, -0.12f, 0, 0, 0.15f)},
-                           {0.3f, at(0, 0.28f + 0.04f * v, 0, spin * 0.5f)},
-                           {0.45f, at(0, -0.08f, 0, spin)},
-                           {0.6f, at(0, 0.22f, 0, spin)},
-                           {0.75f, at(0, 0.0f, 0, spin)},
-                           {1.0f, at(0, 0, 0, spin)}}},
-                         {"swing",
-                          {{0.0f, {}},
-                           {0.25f, at(-0.2f, 0.75f, 0.05f, 0, 0, 0.3f * s)},
-                           {0.5f, at(-0.15f, 0.85f, 0.0f, 0, 0, -0.3f * s)},
-                           {0.75f, at(-0.2f, 0.75f, 0.05f, 0, 0, 0.3f * s)},
-                           {1.0f, at(-0.2f, 0.8f, 0.0f)}}}}});
-        // Lost the game: the shoulders drop, the head hangs, some sink to their knees.
-        const float sink = v >= 3 ? -0.35f : -0.08f;
-        list.push_back({"m_ani_lg_" + n + ".nxa", 50,
-                        {{"body",
-                          {{0.0f, {}},
-                           {0.3f, at(0, sink * 0.5f, 0, 0.1f * s, 0.25f)},
-                           {0.6f, at(0, sink, 0, -0.1f * s, 0.4f)},
-                           {1.0f, at(0, sink, 0, 0, 0.45f)}}},
-                         {"swing", {{0.0f, {}}, {0.4f, at(0.0f, -0.3f, 0.05f, 0.3f)}, {1.0f, at(0.0f, -0.35f, 0.1f, 0.4f, 0.4f)}}}}});
-        // Scored a point: a fist pump or two.
-        list.push_back({"m_ani_gp_" + n + ".nxa", 40,
-                        {{"body",
-                          {{0.0f, {}}, {0.3f, at(0, -0.06f, 0, 0.2f * s, 0.1f)}, {0.5f, at(0, 0.06f, 0, 0)}, {1.0f, {}}}},
-                         {"swing",
-                          {{0.0f, {}},
-                           {0.25f, at(-0.15f, 0.3f, -0.1f, 0, -0.6f)},
-                           {0.4f, at(-0.1f, 0.0f, -0.15f, 0, 0.4f)},
-                           {0.55f, at(-0.15f, 0.35f, -0.1f, 0, -0.6f)},
-                           {1.0f, {}}}}}});
-        // Conceded a point: a shake of the head, the racket hangs.
-        list.push_back({"m_ani_lp_" + n + ".nxa", 40,
-                        {{"body",
-                          {{0.0f, {}},
-                           {0.2f, at(0, -0.03f, 0, 0.25f, 0.15f)},
-                           {0.4f, at(0, -0.04f, 0, -0.25f, 0.2f)},
-                           {0.6f, at(0, -0.04f, 0, 0.2f, 0.2f)},
-                           {1.0f, {}}}},
-                         {"swing", {{0.0f, {}}, {0.3f, at(0.02f, -0.25f, 0.08f, 0.5f)}, {1.0f, {}}}}}});
-    }
-    return list;
-}
-
-std::vector<Motion> selectionMotions() {
-    std::vector<Motion> list;
-    // While choosing: a slow sway and a twirl of the racket.
-    list.push_back({"m_ani_sel_loop.nxa", 60,
-                    {{"body", {{0.0f, {}}, {0.25f, at(0, -0.02f, 0, 0.2f)}, {0.75f, at(0, -0.02f, 0, -0.2f)}, {1.0f, {}}}},
-                     {"swing", {{0.0f, {}}, {0.5f, at(-0.05f, 0.1f, -0.05f, -0.5f, 0, 0.4f)}, {1.0f, {}}}}}});
-    // Chosen: each character's own gesture, held at its end.
-    const std::vector<Key> cheer = {{0.0f, {}}, {0.4f, at(-0.2f, 0.8f, 0.0f, 0, 0, 0.3f)}, {1.0f, at(-0.2f, 0.75f, 0.0f)}};
-    const std::vector<Key> jump = {{0.0f, {}}, {0.2f, at(0, -0.1f, 0, 0, 0.1f)}, {0.45f, at(0, 0.3f, 0)}, {0.7f, {}}, {1.0f, {}}};
-    const std::vector<Key> spin = {{0.0f, {}}, {0.7f, at(0, 0.05f, 0, 2.0f * kPi)}, {1.0f, at(0, 0, 0, 2.0f * kPi)}};
-    const std::vector<Key> hops = {{0.0f, {}}, {0.2f, at(0, 0.15f, 0)}, {0.35f, {}}, {0.55f, at(0, 0.15f, 0)}, {0.7f, {}}, {1.0f, {}}};
-    const std::vector<Key> dance = {{0.0f, {}}, {0.25f, at(0.08f, -0.05f, 0, 0.3f, 0, 0.1f)}, {0.5f, at(-0.08f, -0.05f, 0, -0.3f, 0, -0.1f)},
-                                    {0.75f, at(0.08f, -0.05f, 0, 0.3f, 0, 0.1f)}, {1.0f, {}}};
-    const std::vector<Key> bow = {{0.0f, {}}, {0.4f, at(0, -0.05f, 0.05f, 0, 0.55f)}, {0.7f, at(0, -0.05f, 0.05f, 0, 0.55f)}, {1.0f, {}}};
-    const std::vector<Key> still = {{0.0f, {}}, {1.0f, {}}};
-    const std::vector<Key> hatTip = {{0.0f, {}}, {0.4f, at(-0.3f, 0.65f, 0.1f, 0, -0.5f)}, {0.7f, at(-0.3f, 0.6f, 0.05f, 0, -0.3f)}, {1.0f, at(-0.2f, 0.7f, 0.0f)}};
-    const std::vector<Key> bodies[6] = {jump, dance, spin, hops, dance, bow};
-    const std::vector<Key>* hands[6] = {&cheer, &hatTip, &cheer, &cheer, &cheer, &still};
-    for (int c = 0; c < 6; ++c)
-        list.push_back({"m_ani_sel_sel_" + std::to_string(c) + ".nxa", 40, {{"body", bodies[c]}, {"swing", *hands[c]}}});
-    return list;
-}
-
 std::vector<Motion> cameraAndTrainingMotions() {
     std::vector<Motion> list;
     // Loaded but never played: a still camera.
     list.push_back({"ca00.nxa", 60, {}});
-    // Each event camera drifts slowly while it holds: in, across, up and back.
-    const Pose drift[4] = {at(0.0f, -0.05f, 0.35f), at(-0.3f, 0.0f, 0.1f), at(0.1f, 0.15f, 0.05f), at(0.0f, 0.05f, -0.25f)};
-    for (int c = 0; c < 4; ++c) {
-        const std::string name = "ca" + std::to_string(24 + c);
-        list.push_back({name + ".nxa", 60, {{name, {{0.0f, {}}, {1.0f, drift[c]}}}}});
-    }
     // A hit block flies off backward, tumbling and shrinking away.
     list.push_back({"block_ani_hit.nxa", 20,
                     {{"block",
@@ -274,15 +113,16 @@ std::vector<Motion> cameraAndTrainingMotions() {
                        {1.0f, {0.05f, 0.05f, 0.7f, 0.8f, -2.6f, 0.4f, 0.05f}}}}}});
     // A block whose support went drops by its own height.
     list.push_back({"block_ani_down.nxa", 10, {{"block", {{0.0f, {}}, {1.0f, at(0.0f, -0.15f, 0.0f)}}}}});
-    // The cannon's barrel kicks back as it fires and runs out again.
+    // The cannon's barrel kicks back as the ball leaves (frames 0-4) and then holds still.
     list.push_back({"mg_canon.nxa", 30,
-                    {{"barrel", {{0.0f, {}}, {0.08f, at(0.0f, 0.02f, 0.14f, 0, -0.08f)}, {0.6f, {}}, {1.0f, {}}}}}});
+                    {{"barrel", {{0.0f, {}}, {1.0f / 29.0f, at(0.0f, 0.02f, 0.3f, 0, -0.06f)}, {4.0f / 29.0f, {}}, {1.0f, {}}}}}});
     return list;
 }
 
 }  // namespace
 
 void addAnimations(ZipWriter& zip) {
-    for (const auto& group : {characterMotions(), eventMotions(), selectionMotions(), cameraAndTrainingMotions()})
-        for (const Motion& m : group) addMotion(zip, m);
+    addCharacterMotions(zip);
+    for (const Motion& m : cameraAndTrainingMotions()) addMotion(zip, m);
+    addEventCameraAnimations(zip);
 }

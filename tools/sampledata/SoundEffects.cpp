@@ -409,9 +409,10 @@ const EffectEntry kEffects[] = {
     // Lost: the drooping four notes of a sad trombone, the last one wobbling.
     {"you_lose.wav", SoundArchive::Data,
      [] { return melody(2.0, Instrument::Brass, {{0.00, 55, 0.3}, {0.35, 54, 0.3}, {0.70, 53, 0.3}, {1.05, 52, 0.7, 1.0, -0.6, 0.03}}, 0.3, 53); }},
-    // The continue question: two chimes asking, twice.
+    // The continue question: two chimes asking, twice, over before the question's banner is
+    // up (30 frames) and the countdown's ticks begin.
     {"continue.wav", SoundArchive::Data,
-     [] { return melody(1.3, Instrument::Chime, {{0.0, 76, 0.5}, {0.18, 81, 0.6}, {0.6, 76, 0.5, 0.8}, {0.78, 83, 0.8, 0.9}}, 0.25, 54); }},
+     [] { return melody(1.0, Instrument::Chime, {{0.0, 76, 0.35}, {0.13, 81, 0.4}, {0.42, 76, 0.35, 0.8}, {0.55, 83, 0.45, 0.9}}, 0.25, 54); }},
     // Game over: a slow fall through a minor chord, low and dark.
     {"game_over.wav", SoundArchive::Data,
      [] { return melody(2.5, Instrument::Brass, {{0.00, 69, 0.4}, {0.45, 65, 0.4}, {0.9, 62, 0.4}, {1.35, 57, 0.9, 1.0, 0.0, 0.01}, {1.35, 50, 0.9, 0.6}}, 0.45, 55); }},

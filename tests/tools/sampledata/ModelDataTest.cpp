@@ -306,43 +306,21 @@ struct AnimationCase {
     bool channels = true;
 };
 
+// The characters' motions are played on skeleton-built figures in CharacterMotionsDataTest.
 std::vector<AnimationCase> animationCases() {
-    const std::vector<std::string> figures = characterModels();
     std::vector<AnimationCase> cases = {
-        {"m_ani00_m.nxa", 1, 60, figures},   {"m_ani00_w.nxa", 1, 60, figures}, {"m_ani01.nxa", 20, 60, figures},
-        // The computer throws at frame 20 of its serve: shorter never serves.
-        {"m_ani04.nxa", 40, 40, figures},
-        {"m_ani05.nxa", 20, 60, figures},    {"m_ani06.nxa", 20, 60, figures},  {"m_ani16.nxa", 20, 60, figures},
-        {"m_ani12.nxa", 20, 60, figures},    {"m_ani14.nxa", 20, 60, figures},  {"m_ani13.nxa", 20, 60, figures},
-        {"m_ani15.nxa", 20, 60, figures},    {"m_ani17.nxa", 20, 60, figures},  {"m_ani18.nxa", 20, 60, figures},
-        {"m_ani_sel_loop.nxa", 20, 60, figures},
         {"ca00.nxa", 1, 60, {}, false},
         {"block_ani_hit.nxa", 20, 20, {"serve_block00.nxf", "serve_block15.nxf"}},
         {"block_ani_down.nxa", 10, 10, {"serve_block00.nxf", "serve_block15.nxf"}},
         {"mg_canon.nxa", 30, 30, {"mg_canon.nxf"}},
     };
-    for (int c = 0; c < 6; ++c) {
-        const std::string n = std::to_string(c);
-        // Held at the end after the choice: at most the 50-step countdown.
-        cases.push_back({"m_ani_sel_sel_" + n + ".nxa", 20, 50, figures});
-        // Events last 60 steps.
-        for (const char* kind : {"wg", "lg", "gp", "lp"})
-            cases.push_back({std::string("m_ani_") + kind + "_" + n + ".nxa", 20, 60, figures});
-    }
     for (int c = 24; c <= 27; ++c) cases.push_back({"ca" + std::to_string(c) + ".nxa", 60, 60, kVenues});
     return cases;
 }
 
-bool isSkeletonNode(const char* name) {
-    for (const FigureNode& n : kFigureNodes)
-        if (name != nullptr && std::string(name) == n.name) return true;
-    return false;
-}
-
 TEST_F(ModelDataTest, EveryAnimationLoadsWithItsLengthAndBindsByNodeName) {
     const std::vector<AnimationCase> cases = animationCases();
-    const std::vector<std::string> figures = characterModels();
-    ASSERT_EQ(cases.size(), 52u);
+    ASSERT_EQ(cases.size(), 8u);
     for (const AnimationCase& c : cases) {
         SCOPED_TRACE(c.file);
         Animation3D animation;
@@ -357,9 +335,6 @@ TEST_F(ModelDataTest, EveryAnimationLoadsWithItsLengthAndBindsByNodeName) {
             for (std::uint16_t i = 0; i < animation.channelCount(); ++i) {
                 NodeChannel* channel = animation.channel(i);
                 ASSERT_NE(channel, nullptr);
-                // The figures' motions still carry the earlier two-part figure's "body" and
-                // "arm" besides the skeleton's nodes; each of those must bind.
-                if (c.models == figures && !isSkeletonNode(channel->name())) continue;
                 EXPECT_NE(channel->boundIndex, AnimChannel::kUnbound) << channel->name() << " in " << model;
             }
         }
@@ -416,34 +391,6 @@ TEST_F(ModelDataTest, TrianglesFaceOutward) {
         vertices->endEdit();
         EXPECT_GT(mesh->indexCount(), 0u);
         EXPECT_EQ(wrong, 0);
-    }
-}
-
-// The trail follows the swing node's world position, so every stroke must move it, and a
-// stroke's end must bring it home for the next one.
-TEST_F(ModelDataTest, StrokesMoveTheRacketHandAndReturnIt) {
-    Scene3D figure;
-    ASSERT_TRUE(figure.load("ch03_a.nxf", "", nullptr));
-    TransformNode* swing = transformNamed(figure, "swing");
-    ASSERT_NE(swing, nullptr);
-    const Vec3 rest = swing->worldPosition();
-    for (const char* file : {"m_ani04.nxa", "m_ani05.nxa", "m_ani06.nxa", "m_ani16.nxa", "m_ani12.nxa", "m_ani14.nxa",
-                             "m_ani13.nxa", "m_ani15.nxa"}) {
-        SCOPED_TRACE(file);
-        Animation3D stroke;
-        ASSERT_TRUE(stroke.load(file));
-        ASSERT_TRUE(stroke.bind(&figure));
-        double furthest = 0.0;
-        for (int frame = 0; frame < stroke.frameCount(); ++frame) {
-            stroke.apply(&figure, Fixed::fromInt(frame), kFixedOne);
-            figure.updateHierarchy(0, nullptr);
-            const Vec3 p = swing->worldPosition();
-            furthest = std::max(furthest, std::hypot(toDouble(p.x - rest.x), toDouble(p.y - rest.y), toDouble(p.z - rest.z)));
-        }
-        EXPECT_GT(furthest, 0.15);
-        stroke.apply(&figure, Fixed::fromInt(stroke.frameCount() - 1), kFixedOne);
-        figure.updateHierarchy(0, nullptr);
-        expectNear(swing->worldPosition(), toDouble(rest.x), toDouble(rest.y), toDouble(rest.z), 0.01, "home");
     }
 }
 

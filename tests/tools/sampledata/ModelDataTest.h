@@ -12,6 +12,7 @@
 #include "framework/scene3d/TransformNode.h"
 #include "platform/FileSystem.h"
 #include "testing/EngineTest.h"
+#include "testing/FixedLiterals.h"
 
 // The build's sample data, mounted as the game mounts it. Under ctest the data are built
 // before the tests; run by hand without RALLUX_SAMPLE_DATA the tests are skipped.
@@ -29,8 +30,6 @@ protected:
 
     std::string m_folder;
 };
-
-inline double toDouble(Fixed f) { return static_cast<double>(f.raw) / 65536.0; }
 
 inline TransformNode* transformNamed(const Scene3D& scene, const char* name) {
     return dynamic_cast<TransformNode*>(scene.node(name));

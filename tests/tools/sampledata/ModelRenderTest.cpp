@@ -17,6 +17,10 @@
 #include "framework/scene3d/Camera.h"
 #include "platform/Device3D.h"
 #include "platform/Display.h"
+#include "platform/FileSystem.h"
+#include "testing/IflWriter.h"
+#include "testing/ImageWriter.h"
+#include "tests/tools/sampledata/SkeletonFigure.h"
 
 namespace {
 
@@ -178,6 +182,32 @@ TEST_F(ModelRenderTest, ServeTrainingBlocksStandOnTheTableBeforeTheCannon) {
     EXPECT_GT(changed, 1500);
 }
 
+// The receive training's cannon as the game places it (half size at (0, 1.0, 2.0)), seen from
+// the player's end: it stands beyond the table on the floor, and a ball at its muzzle, where
+// every cannon ball starts, sits in the dark of the barrel's mouth.
+TEST_F(ModelRenderTest, ReceiveCannonStandsBeyondTheTableWithTheBallAtItsMuzzle) {
+    Scene3D* venue = load("hawai.nxf");
+    Scene3D* cannon = load("mg_canon.nxf");
+    Scene3D* ball = load("ball.nxf");
+    place(*venue, vec(0, 0, 0));
+    place(*cannon, vec(0, 1.0, 2.0), 0.0, 0.5);
+    place(*ball, vec(0, 1.0, 1.5));
+    const Vec3 eye = vec(0, 1.3, -0.6), target = vec(0, 0.9, 1.8);
+    const std::vector<std::uint32_t> without = draw({venue}, eye, target, "model_cannon_empty.png");
+    const std::vector<std::uint32_t> with = draw({venue, cannon, ball}, eye, target, "model_cannon_hawai.png");
+    // The cannon stands in the middle of the view, from the barrel down to the table's far edge,
+    // which hides the rest of the stand.
+    int changed = 0, lowest = 0;
+    for (int y = 0; y < Display::kHeight; ++y)
+        for (int x = 100; x < 220; ++x)
+            if (at(with, x, y) != at(without, x, y)) {
+                ++changed;
+                lowest = y;
+            }
+    EXPECT_GT(changed, 1000);
+    EXPECT_GT(lowest, 140) << "the stand reaches down behind the table";
+}
+
 // Every venue from the player's end: floor, walls and backdrop close the view, and the table
 // shows in the middle in its own colour, not the floor's.
 TEST_F(ModelRenderTest, EveryVenueClosesTheViewAroundItsTable) {
@@ -215,6 +245,42 @@ TEST_F(ModelRenderTest, MirroredEventCameraFramesThePlayer) {
     int covered = 0;
     for (int y = 40; y < 200; ++y) covered += at(p, Display::kWidth / 2, y) != at(empty, Display::kWidth / 2, y);
     EXPECT_GT(covered, 100);
+}
+
+// Each event camera's motion, mirrored onto the player as the match does it, keeps the
+// player's figure in the middle of the picture at its start, half way and at its end.
+TEST_F(ModelRenderTest, EventCameraMotionsKeepThePlayerInTheMiddle) {
+    Scene3D* venue = load("hawai.nxf");
+    Scene3D* player = load("ch01_a.nxf");
+    place(*venue, vec(0, 0, 0));
+    struct Case {
+        const char* camera;
+        double poseZ;   // conceding, the figure stands a little nearer the table
+    };
+    for (const Case& c : {Case{"ca24", -2.2}, Case{"ca25", -2.5}, Case{"ca26", -2.5}, Case{"ca27", -2.5}}) {
+        SCOPED_TRACE(c.camera);
+        Animation3D motion;
+        ASSERT_TRUE(motion.load((std::string(c.camera) + ".nxa").c_str()));
+        ASSERT_TRUE(motion.bind(venue));
+        auto* camera = dynamic_cast<CameraNode*>(venue->node(c.camera));
+        ASSERT_NE(camera, nullptr);
+        place(*player, vec(0, 0.1, c.poseZ), 3.14159265);
+        for (const int frame : {0, 30, 59}) {
+            SCOPED_TRACE(frame);
+            ASSERT_TRUE(motion.apply(venue, Fixed::fromInt(frame), kFixedOne));
+            venue->updateHierarchy(0, nullptr);
+            const Vec3 eye = {-camera->camera.eye.x, camera->camera.eye.y, -camera->camera.eye.z};
+            const Vec3 target = {-camera->camera.target.x, camera->camera.target.y, -camera->camera.target.z};
+            const std::string name = "model_event_" + std::string(c.camera) + "_" + std::to_string(frame);
+            const std::vector<std::uint32_t> empty = draw({venue}, eye, target, name + "_empty.png");
+            const std::vector<std::uint32_t> p = draw({venue, player}, eye, target, name + ".png");
+            // The figure covers much of the middle third of the picture.
+            int covered = 0;
+            for (int y = 60; y < 200; ++y)
+                for (int x = 107; x < 213; ++x) covered += at(p, x, y) != at(empty, x, y);
+            EXPECT_GT(covered, 106 * 140 / 5);
+        }
+    }
 }
 
 // The character select's preview: the selection camera's pose and view angle show each figure
@@ -263,9 +329,62 @@ TEST_F(ModelRenderTest, ForehandSwingsTheRacketAndComesHome) {
         for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
         return n;
     };
-    EXPECT_GT(differs(frames[0], frames[1]), 100);
-    EXPECT_GT(differs(frames[0], frames[2]), 100);
+    EXPECT_GT(differs(frames[0], frames[1]), 500);
+    EXPECT_GT(differs(frames[0], frames[2]), 500);
     EXPECT_LT(differs(frames[0], frames[4]), 50);
+}
+
+// The characters' motions on a stick figure made from the skeleton table (right side red, left
+// side blue, the rest grey), from the far end of the table as the player sees the opponent:
+// the serve through its toss, strike and follow-through, a forehand, and a point won. Each
+// picture differs from the ready stance, and a stroke's last frame is its first again.
+TEST_F(ModelRenderTest, MotionsPoseTheSkeletonFigure) {
+    FileSystem::setDataFolder(m_data.path().c_str());
+    const std::string materials[3] = {"stick_r", "stick_l", "stick_c"};
+    const std::uint32_t colours[3] = {0xFFD03020u, 0xFF3050D0u, 0xFFB0B0B0u};
+    for (int m = 0; m < 3; ++m) {
+        const std::vector<std::uint32_t> pixels(16 * 16, colours[m]);
+        const std::vector<std::uint8_t> image = ImageWriter::tga(16, 16, pixels.data(), false);
+        ASSERT_TRUE(m_data.write(materials[m] + ".tga", std::string(image.begin(), image.end())));
+        ASSERT_TRUE(m_data.write(materials[m] + ".ifl", IflWriter().frame(materials[m] + ".tga").text()));
+    }
+    ASSERT_TRUE(m_data.write("stick.nxf", skeletonFigureBytes(kFigureBuilds[1], true, materials)));
+    Scene3D* figure = load("stick.nxf");
+    const Vec3 eye = vec(1.1, 1.4, -3.0), target = vec(0.0, 0.9, -0.2);
+    struct Shot {
+        const char* file;
+        int frame;
+    };
+    const Shot shots[] = {{"m_ani01.nxa", 0},  {"m_ani04.nxa", 0},  {"m_ani04.nxa", 10}, {"m_ani04.nxa", 20},
+                          {"m_ani04.nxa", 30}, {"m_ani06.nxa", 2},  {"m_ani06.nxa", 8},  {"m_ani06.nxa", 19},
+                          {"m_ani_gp_0.nxa", 8}, {"m_ani_wg_1.nxa", 89}, {"m_ani13.nxa", 3}};
+    std::vector<std::vector<std::uint32_t>> pictures;
+    for (const Shot& shot : shots) {
+        Animation3D motion;
+        ASSERT_TRUE(motion.load(shot.file)) << shot.file;
+        ASSERT_TRUE(motion.bind(figure));
+        motion.apply(figure, Fixed::fromInt(shot.frame), kFixedOne);
+        figure->updateHierarchy(0, nullptr);
+        const std::string stem = std::string(shot.file).substr(0, std::string(shot.file).size() - 4);
+        const std::string name = stem + "_" + std::to_string(shot.frame) + ".png";
+        pictures.push_back(draw({figure}, eye, target, "motion_" + name));
+        // From the side too, where reaches forward and back show.
+        draw({figure}, vec(3.2, 1.0, -0.4), vec(0.0, 0.9, -0.4), "motion_side_" + name);
+    }
+    auto differs = [](const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+        int n = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+        return n;
+    };
+    int drawn = 0;
+    for (const std::uint32_t c : pictures[0]) drawn += (c & 0xFFFFFFu) != (kBackground & 0xFFFFFFu);
+    EXPECT_GT(drawn, 1000) << "the figure is in the picture";
+    for (std::size_t i = 2; i < pictures.size(); ++i) {
+        if (i == 7) continue;
+        EXPECT_GT(differs(pictures[0], pictures[i]), 300) << shots[i].file << " " << shots[i].frame;
+    }
+    EXPECT_LT(differs(pictures[0], pictures[1]), 50) << "the serve starts in the ready stance";
+    EXPECT_LT(differs(pictures[0], pictures[7]), 50) << "the forehand ends in it";
 }
 
 }  // namespace
