@@ -17,8 +17,8 @@ void matchClockDigits(std::uint32_t ms, std::int32_t (&digits)[6]);
 bool isLayerShowing(const SpriteScene& scene, const char* name);
 // Writes frame into the named layer's state; nothing without the layer.
 void showLayerFrame(const SpriteScene& scene, const char* name, std::int32_t frame);
-// value's tens and units into two layers (a negative value shows its digits' signs, and no
-// sprite has such a frame).
+// value's tens and units into two layers (a negative value gives negative frames, which have
+// no sprite).
 void showTwoDigits(const SpriteScene& scene, const char* tens, const char* units, std::int32_t value);
 // Plays the animation on the one named layer from its start; nothing without the layer.
 void playOnLayer(const SpriteScene& scene, const char* name, const char* animation, bool force);
