@@ -227,6 +227,13 @@ FlsAnimation popInAndOut(const std::string& name, std::int32_t length, float x, 
                       keyAt(end - 1, x, y, 0.15f, 1.1f), keyAt(end, kAway, y)});
 }
 
+// The same animation started over by every play, also when it is the layer's current one: the
+// point panel and the serve banners come again at every point and every serve.
+FlsAnimation everyTime(FlsAnimation a) {
+    a.retrigger = 1;
+    return a;
+}
+
 // Slides in from the right, holds, leaves to the left; hidden at its end. The serve banners.
 FlsAnimation slideThrough(const std::string& name, std::int32_t length, float x, float y) {
     const float end = lastFrame(length);
@@ -326,14 +333,14 @@ void buildMatchScore(SceneBuilder& b) {
     // Its INTRO ends at once: while this layer plays, the bar's digits hold the old score.
     FlsLayer& panel = b.layer("game_score__00", b.sprite("panel", pointPanel(font)));
     panel.animations.push_back(away("INTRO", 1));
-    panel.animations.push_back(popInAndOut("score_in", 20, kPanelX, kPanelY));
+    panel.animations.push_back(everyTime(popInAndOut("score_in", 20, kPanelX, kPanelY)));
     const std::string big = b.frames("bigdigit", digitFrames(*b.fonts.medium, kBigDigitW, kBigDigitH, 2));
     const float bigX[4] = {kPanelX + 22, kPanelX + 22 + kBigDigitW, kPanelX + kPanelW - 22 - 2 * kBigDigitW,
                            kPanelX + kPanelW - 22 - kBigDigitW};
     for (int k = 0; k < 4; ++k) {
         FlsLayer& l = b.layer("game_score_0" + std::to_string(4 + k), big);
         l.animations.push_back(away("INTRO"));
-        l.animations.push_back(popInAndOut("score_in", 20, bigX[k], kPanelY + 26));
+        l.animations.push_back(everyTime(popInAndOut("score_in", 20, bigX[k], kPanelY + 26)));
     }
 }
 
@@ -423,14 +430,14 @@ void buildMatchText(SceneBuilder& b) {
     // The serve banners slide through in 46 frames; the strip under them goes with either.
     FlsLayer& your = b.layer("game_your_00", b.sprite("your", banner(fonts, "YOUR SERVE", kYourColours)));
     your.animations.push_back(away("INTRO"));
-    your.animations.push_back(slideThrough("yourserve_in", 46, kBannerX, kMiddleY));
+    your.animations.push_back(everyTime(slideThrough("yourserve_in", 46, kBannerX, kMiddleY)));
     FlsLayer& com = b.layer("game_com_00", b.sprite("com", banner(fonts, "OPPONENT SERVES", kOpponentColours)));
     com.animations.push_back(away("INTRO"));
-    com.animations.push_back(slideThrough("com_in", 46, kBannerX, kMiddleY));
+    com.animations.push_back(everyTime(slideThrough("com_in", 46, kBannerX, kMiddleY)));
     FlsLayer& strip = b.layer("game_change01_00", b.sprite("strip", serveStrip()));
     strip.animations.push_back(away("INTRO"));
-    strip.animations.push_back(slideThrough("yourserve_in", 46, kBannerX, kMiddleY + kBannerH + 2));
-    strip.animations.push_back(slideThrough("com_in", 46, kBannerX, kMiddleY + kBannerH + 2));
+    strip.animations.push_back(everyTime(slideThrough("yourserve_in", 46, kBannerX, kMiddleY + kBannerH + 2)));
+    strip.animations.push_back(everyTime(slideThrough("com_in", 46, kBannerX, kMiddleY + kBannerH + 2)));
 
     // The results stay up until the match moves on.
     FlsLayer& win = b.layer("game_text_win", b.sprite("win", banner(fonts, "YOU WIN", kWinColours)));

@@ -220,7 +220,9 @@ TEST_F(MatchData, DeuceLayerHoldsOnlyItsOwnAndNothingOnTheBannersLoopsOrRetrigge
             if (const SpriteAnimation* a = l->findAnimation(name)) {
                 ++knownHere;
                 EXPECT_EQ(a->loop, 0) << name;
-                EXPECT_EQ(a->retrigger, 0) << name;
+                // The serve banners come again at every serve; no other banner starts over.
+                const bool serve = std::strcmp(name, "yourserve_in") == 0 || std::strcmp(name, "com_in") == 0;
+                EXPECT_EQ(a->retrigger, serve ? 1 : 0) << name;
                 EXPECT_EQ(a->followUp != 0, std::strcmp(name, "over_in") == 0) << name;
             }
         EXPECT_EQ(knownHere, l->animationCount()) << "an animation the match never plays";
@@ -248,6 +250,15 @@ TEST_F(MatchData, DeuceLayerHoldsOnlyItsOwnAndNothingOnTheBannersLoopsOrRetrigge
 // The lost match as the HUD runs it, a step at a time with the clock in steps: YOU LOSE, then
 // CONTINUE? and the countdown 9 .. 0 a second apart, then INTRO, GAME OVER, "over_out", and the
 // ranking asked for. With the deuce banner up or down.
+// The match plays the point panel at every point and a serve banner at every serve without
+// forcing them; after the first time the layer's current animation is already that one.
+TEST_F(MatchData, ThePointPanelAndTheServeBannersStartOverEachTime) {
+    for (const char* layer : {"game_score__00", "game_score_04", "game_score_07"})
+        EXPECT_EQ(m_score.findLayer(layer)->findAnimation("score_in")->retrigger, 1) << layer;
+    EXPECT_EQ(m_text.findLayer("game_your_00")->findAnimation("yourserve_in")->retrigger, 1);
+    EXPECT_EQ(m_text.findLayer("game_com_00")->findAnimation("com_in")->retrigger, 1);
+}
+
 TEST_F(MatchData, LostMatchBannersRunToTheRankingRequest) {
     constexpr int kDigitSteps = 30;   // "ContinueNumLength" 1000 ms at 30 steps a second
     for (const char* deuce : {"deuce_out", "deuce_in"}) {
