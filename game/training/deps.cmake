@@ -1,0 +1,1 @@
+set(RALLUX_DEPS platform framework_core framework_sprite2d framework_scene3d game_state game_audio game_match game_screens)
