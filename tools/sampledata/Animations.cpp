@@ -113,9 +113,9 @@ std::vector<Motion> cameraAndTrainingMotions() {
                        {1.0f, {0.05f, 0.05f, 0.7f, 0.8f, -2.6f, 0.4f, 0.05f}}}}}});
     // A block whose support went drops by its own height.
     list.push_back({"block_ani_down.nxa", 10, {{"block", {{0.0f, {}}, {1.0f, at(0.0f, -0.15f, 0.0f)}}}}});
-    // The cannon's barrel kicks back as it fires and runs out again.
+    // The cannon's barrel kicks back as the ball leaves (frames 0-4) and then holds still.
     list.push_back({"mg_canon.nxa", 30,
-                    {{"barrel", {{0.0f, {}}, {0.08f, at(0.0f, 0.02f, 0.14f, 0, -0.08f)}, {0.6f, {}}, {1.0f, {}}}}}});
+                    {{"barrel", {{0.0f, {}}, {1.0f / 29.0f, at(0.0f, 0.02f, 0.3f, 0, -0.06f)}, {4.0f / 29.0f, {}}, {1.0f, {}}}}}});
     return list;
 }
 

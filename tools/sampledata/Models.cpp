@@ -717,13 +717,9 @@ void addServeBlocks(ZipWriter& zip) {
         char stem[24];
         std::snprintf(stem, sizeof stem, "serve_block%02d", i);
         const std::string name = stem;
-        // The upper row warm, the lower row cool; each its own hue, a target on its front.
-        const float hue = static_cast<float>(i % 8) / 8.0f;
-        auto channel = [&](float offset) {
-            const float t = std::fabs(std::fmod(hue + offset, 1.0f) * 6.0f - 3.0f) - 1.0f;
-            return static_cast<std::uint32_t>(std::lround(std::clamp(t, 0.0f, 1.0f) * 200.0f + 40.0f));
-        };
-        const std::uint32_t colour = 0xFF000000u | channel(0.0f) << 16 | channel(2.0f / 3.0f) << 8 | channel(1.0f / 3.0f);
+        // The upper row (0-7) warm, the lower row (8-15) cool, so a player sees which blocks
+        // stand on others; a target on the front.
+        const std::uint32_t colour = i < 8 ? 0xFFE0702Au : 0xFF2E86C8u;
         ModelPalette palette;
         palette.add(colour);
         palette.add(0xFFF4F4F4u);
@@ -745,12 +741,17 @@ void addServeBlocks(ZipWriter& zip) {
         scene.collisionBox("block_col", {0.0f, 0.075f, 0.0f}, {0.2f, 0.15f, 0.1f}, block);
         zip.addMember(name + ".nxf", scene.bytes());
     }
-    // Where the blocks stand: the lower row on the table, the upper row on top of it.
+    // Where the blocks stand: the lower row on the table, the upper row on top of it. A serve
+    // (4 m/s along z from z -1.2, bouncing on the server's half) comes down through block height
+    // between z 0.7 and 0.83, lands near 0.88 and rises through it again up to about 1.07; the
+    // two rows stand in those two windows, so every block can be served at with a whole-degree
+    // aim once the one in front of it is down. Nearer the net the ball flies over the blocks.
     SceneAssembly places;
     const float xs[4] = {-0.45f, -0.15f, 0.15f, 0.45f};
+    const float zs[2] = {0.75f, 0.97f};
     for (int i = 0; i < 16; ++i) {
         const int lower = i % 8;
-        const V3 at{xs[lower % 4], i < 8 ? 0.91f : kTableTop, lower < 4 ? 0.55f : 0.95f};
+        const V3 at{xs[lower % 4], i < 8 ? 0.91f : kTableTop, zs[lower / 4]};
         char name[4];
         std::snprintf(name, sizeof name, "%02d", i + 1);
         places.transform(name, at);
@@ -775,6 +776,9 @@ void addArrow(ZipWriter& zip) {
     zip.addMember("mg_arrow.nxf", scene.bytes());
 }
 
+// Drawn at half size with its origin at (0, 1.0, 2.0): the muzzle's centre is the model's
+// (0, 0, -1.0), where the game puts each new ball (world (0, 1.0, 1.5)), and the stand's feet
+// reach the model's y -2.0, the floor.
 void addCannon(ZipWriter& zip) {
     ModelPalette palette;
     const int iron = palette.add(0xFF3A4048u), brass = palette.add(0xFFD0A030u), wood = palette.add(0xFF8A5A2Au),
@@ -782,24 +786,30 @@ void addCannon(ZipWriter& zip) {
     addTexture(zip, "mg_canon.tga", palette.texture());
     SceneAssembly scene;
     scene.material("cannon", {"mg_canon.tga"});
-    MeshBuilder carriage;
-    carriage.box({-0.25f, 0.18f, -0.35f}, {0.25f, 0.32f, 0.4f}, wood);
-    for (const float s : {-1.0f, 1.0f}) {
-        carriage.prism({s * 0.28f, 0.2f, -0.15f}, {s * 0.36f, 0.2f, -0.15f}, 0.2f, 0.2f, 10, wood);
-        carriage.prism({s * 0.28f, 0.2f, 0.25f}, {s * 0.36f, 0.2f, 0.25f}, 0.2f, 0.2f, 10, wood);
-        carriage.prism({s * 0.36f, 0.2f, -0.15f}, {s * 0.38f, 0.2f, -0.15f}, 0.06f, 0.06f, 8, iron);
-        carriage.prism({s * 0.36f, 0.2f, 0.25f}, {s * 0.38f, 0.2f, 0.25f}, 0.06f, 0.06f, 8, iron);
-        carriage.box({s * 0.24f - 0.03f, 0.32f, -0.05f}, {s * 0.24f + 0.03f, 0.5f, 0.15f}, wood);
+    const V3 feet{0.0f, -2.0f, 0.0f};
+    MeshBuilder stand;
+    stand.prism({0.0f, -1.9f, 0.35f}, {0.0f, -0.45f, 0.35f}, 0.12f, 0.1f, 8, iron);
+    // Four legs splayed from the column, each ending on a flat pad on the floor.
+    for (const V3 foot : {V3{-0.7f, 0.0f, 0.35f}, V3{0.7f, 0.0f, 0.35f}, V3{0.0f, 0.0f, -0.35f}, V3{0.0f, 0.0f, 1.05f}}) {
+        stand.beam({0.0f, -1.5f, 0.35f}, {foot.x, -1.93f, foot.z}, 0.08f, 0.08f, iron);
+        stand.box({foot.x - 0.09f, -2.0f, foot.z - 0.09f}, {foot.x + 0.09f, -1.94f, foot.z + 0.09f}, dark);
     }
-    const std::uint16_t base = scene.add(carriage.node("carriage", 0));
-    // The barrel points at the player (-z) and recoils along +z.
+    stand.box({-0.45f, -0.45f, -0.2f}, {0.45f, -0.3f, 0.9f}, wood);
+    for (const float s : {-1.0f, 1.0f}) stand.box({s * 0.3f - 0.06f, -0.3f, 0.0f}, {s * 0.3f + 0.06f, 0.05f, 0.5f}, wood);
+    NxfNodeData standNode = stand.node("stand", 0, feet);
+    standNode.position[1] = feet.y;
+    scene.add(standNode);
+    // The barrel's node sits at the muzzle, so the recoil moves the whole barrel back along +z.
+    const V3 muzzle{0.0f, 0.0f, -1.0f};
     MeshBuilder barrel;
-    barrel.prism({0.0f, 0.5f, 0.45f}, {0.0f, 0.52f, -0.55f}, 0.17f, 0.12f, 10, iron);
-    barrel.prism({0.0f, 0.52f, -0.5f}, {0.0f, 0.52f, -0.6f}, 0.15f, 0.15f, 10, brass);
-    barrel.prism({0.0f, 0.52f, -0.6f}, {0.0f, 0.52f, -0.61f}, 0.09f, 0.09f, 10, dark);
-    barrel.prism({0.0f, 0.5f, 0.45f}, {0.0f, 0.5f, 0.55f}, 0.1f, 0.05f, 8, brass);
-    barrel.prism({0.0f, 0.51f, 0.05f}, {0.0f, 0.51f, 0.12f}, 0.18f, 0.18f, 10, brass);
-    scene.add(barrel.node("barrel", 0), base);
+    barrel.prism({0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, -0.9f}, 0.3f, 0.22f, 12, iron);
+    barrel.prism({0.0f, 0.0f, -0.85f}, {0.0f, 0.0f, -1.0f}, 0.27f, 0.27f, 12, brass);
+    barrel.prism({0.0f, 0.0f, -0.999f}, {0.0f, 0.0f, -1.0f}, 0.15f, 0.15f, 12, dark);
+    barrel.prism({0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.15f}, 0.18f, 0.08f, 8, brass);
+    barrel.prism({0.0f, 0.0f, 0.2f}, {0.0f, 0.0f, 0.35f}, 0.32f, 0.32f, 12, brass);
+    NxfNodeData barrelNode = barrel.node("barrel", 0, muzzle);
+    barrelNode.position[2] = muzzle.z;
+    scene.add(barrelNode);
     zip.addMember("mg_canon.nxf", scene.bytes());
 }
 

@@ -10,9 +10,8 @@ class Lettering;
 class ZipWriter;
 
 // The sample data's 2D sprite scenes: for every ".fls" the asset set loads, the scene file,
-// its sprite list ("<scene>.txt") and its one picture ("<scene>_art.png"). The start-up and
-// title pictures and the menus are drawn in full; every other scene is a placeholder that loads and names
-// itself, with the layers and animations its screen looks up, until that screen brings its art.
+// its sprite list ("<scene>.txt") and its one picture ("<scene>_art.png"), each drawn in full
+// with the layers and animations its screen looks up.
 
 // The fonts the art is lettered with: Unifont at 16, 32 and 64 pixels.
 struct SceneFonts {

@@ -19,6 +19,7 @@
 #include "tools/sampledata/ScreenData.h"
 #include "tools/sampledata/SpriteScenes.h"
 #include "tools/sampledata/Synth.h"
+#include "tools/sampledata/TrainingArt.h"
 
 namespace {
 
@@ -138,6 +139,24 @@ bool gameConstants(std::string& text) {
         .value("ai_easy_level", 0)
         .value("ai_hard_level", 3)
         .end();
+    // The trainings: where their scripts are drawn (the pictures leave room there), what clears
+    // a receive level (counted returns of 20), the serve levels' seconds, and the serve aim's
+    // step and reach in degrees (15 reaches the outer blocks, past about 19 serves go wide).
+    w.group("training");
+    for (int line = 0; line < 3; ++line) {
+        const std::string n = std::to_string(line + 1);
+        w.value("howto" + n + "_x", kHowToTextX, line == 0 ? "pixels" : "").value("howto" + n + "_y", kHowToTextY[line]);
+    }
+    for (int line = 0; line < 2; ++line) {
+        const std::string n = std::to_string(line + 1);
+        w.value("lvdesc" + n + "_x", kDescriptionX).value("lvdesc" + n + "_y", kDescriptionY[line]);
+    }
+    const int receiveReturns[3] = {5, 10, 15}, serveSeconds[3] = {60, 90, 70};
+    for (int level = 0; level < 3; ++level) {
+        const std::string n = std::to_string(level + 1);
+        w.value("receive_tr_ball_lv" + n, receiveReturns[level]).value("serve_tr_time_lv" + n, serveSeconds[level]);
+    }
+    w.value("MinigameServeSpeed", 1).value("MinigameServeRange", 15).end();
     text = w.text();
     return w.ok();
 }
@@ -184,6 +203,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rallux-sampledata: %s\n", error.c_str());
         return 1;
     }
+    addTrainingScripts(data);
     addModels(data);
     addFigures(data);
     addAnimations(data);

@@ -182,6 +182,32 @@ TEST_F(ModelRenderTest, ServeTrainingBlocksStandOnTheTableBeforeTheCannon) {
     EXPECT_GT(changed, 1500);
 }
 
+// The receive training's cannon as the game places it (half size at (0, 1.0, 2.0)), seen from
+// the player's end: it stands beyond the table on the floor, and a ball at its muzzle, where
+// every cannon ball starts, sits in the dark of the barrel's mouth.
+TEST_F(ModelRenderTest, ReceiveCannonStandsBeyondTheTableWithTheBallAtItsMuzzle) {
+    Scene3D* venue = load("hawai.nxf");
+    Scene3D* cannon = load("mg_canon.nxf");
+    Scene3D* ball = load("ball.nxf");
+    place(*venue, vec(0, 0, 0));
+    place(*cannon, vec(0, 1.0, 2.0), 0.0, 0.5);
+    place(*ball, vec(0, 1.0, 1.5));
+    const Vec3 eye = vec(0, 1.3, -0.6), target = vec(0, 0.9, 1.8);
+    const std::vector<std::uint32_t> without = draw({venue}, eye, target, "model_cannon_empty.png");
+    const std::vector<std::uint32_t> with = draw({venue, cannon, ball}, eye, target, "model_cannon_hawai.png");
+    // The cannon stands in the middle of the view, from the barrel down to the table's far edge,
+    // which hides the rest of the stand.
+    int changed = 0, lowest = 0;
+    for (int y = 0; y < Display::kHeight; ++y)
+        for (int x = 100; x < 220; ++x)
+            if (at(with, x, y) != at(without, x, y)) {
+                ++changed;
+                lowest = y;
+            }
+    EXPECT_GT(changed, 1000);
+    EXPECT_GT(lowest, 140) << "the stand reaches down behind the table";
+}
+
 // Every venue from the player's end: floor, walls and backdrop close the view, and the table
 // shows in the middle in its own colour, not the floor's.
 TEST_F(ModelRenderTest, EveryVenueClosesTheViewAroundItsTable) {

@@ -159,19 +159,4 @@ TEST_F(StartupPictures, TitleHasItsTableLogoBallAndBlinkingPrompt) {
 namespace {
 
 // Until their screens bring their art, the other scenes show a panel with their name.
-TEST_F(StartupPictures, PlaceholdersShowTheirPanelAndLayers) {
-    const char* const placeholders[] = {
-        "training_total.fls", "training_ending.fls", "training_text.fls", "serve_training.fls", "howto_serve.fls",
-        "receive_training.fls", "howto_receive.fls", "rally_training.fls", "howto_rally.fls",
-    };
-    for (const char* file : placeholders) {
-        SCOPED_TRACE(file);
-        load(file);
-        tick(30);
-        const std::string stem(file, std::strlen(file) - 4);
-        draw(kBlack, "placeholder_" + stem);
-        EXPECT_GT(differing(50, 6, 270, 46, kBlack), 4000) << "the panel";
-    }
-}
-
 }  // namespace
