@@ -152,21 +152,11 @@ namespace {
 // ---- Lettering ---------------------------------------------------------------------------
 
 Lettering::Style bannerText() {
-    Lettering::Style s;
-    s.top = 0xFFFFFFFFu;
-    s.bottom = 0xFFE0E8FFu;
-    s.outline = 0xFF10162Eu;
-    s.outlinePixels = 2;
-    return s;
+    return {.top = 0xFFFFFFFFu, .bottom = 0xFFE0E8FFu, .outline = 0xFF10162Eu, .outlinePixels = 2};
 }
 
 Lettering::Style digitText(std::int32_t outlinePixels) {
-    Lettering::Style s;
-    s.top = 0xFFFFFFFFu;
-    s.bottom = 0xFFFFE7A0u;
-    s.outline = kInk;
-    s.outlinePixels = outlinePixels;
-    return s;
+    return {.top = 0xFFFFFFFFu, .bottom = 0xFFFFE7A0u, .outline = kInk, .outlinePixels = outlinePixels};
 }
 
 // The text centred in a w x h canvas.

@@ -23,18 +23,11 @@ FlsAnimation still(const std::string& name, std::int32_t length, float x, float 
 FlsAnimation away(const std::string& name, std::int32_t length) { return still(name, length, kAway, 0); }
 
 Lettering::Style lightText() {
-    Lettering::Style s;
-    s.top = 0xFFFFFFFFu;
-    s.bottom = 0xFFDCE6FFu;
-    s.shadow = 0xA0000000u;
-    s.shadowPixels = 1;
-    return s;
+    return {.top = 0xFFFFFFFFu, .bottom = 0xFFDCE6FFu, .shadow = 0xA0000000u, .shadowPixels = 1};
 }
 
 Lettering::Style plainText(std::uint32_t colour) {
-    Lettering::Style s;
-    s.top = s.bottom = colour;
-    return s;
+    return {.top = colour, .bottom = colour};
 }
 
 Canvas navyPage() {

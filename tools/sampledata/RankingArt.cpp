@@ -53,20 +53,11 @@ FlsAnimation still(std::int32_t x, std::int32_t y, std::int32_t frame = 0) {
 
 // White on the dark page and on the gold bar alike: a dark rim keeps it apart from either.
 Lettering::Style rowText(std::uint32_t colour) {
-    Lettering::Style s;
-    s.top = colour;
-    s.bottom = mixColour(colour, 0xFFB0B8D0u, 0.35f);
-    s.outline = 0xE0080C18u;
-    s.outlinePixels = 1;
-    return s;
+    return {.top = colour, .bottom = mixColour(colour, 0xFFB0B8D0u, 0.35f), .outline = 0xE0080C18u, .outlinePixels = 1};
 }
 
 Lettering::Style shadowedText(std::uint32_t colour) {
-    Lettering::Style s;
-    s.top = s.bottom = colour;
-    s.shadow = 0xA0000000u;
-    s.shadowPixels = 1;
-    return s;
+    return {.top = colour, .bottom = colour, .shadow = 0xA0000000u, .shadowPixels = 1};
 }
 
 Canvas page(const SceneFonts& fonts) {

@@ -37,12 +37,7 @@ FlsAnimation pop(const std::string& name, std::int32_t length, float x, float y,
 
 // Gold digits on a dark outline, readable over any court.
 Lettering::Style digitText() {
-    Lettering::Style s;
-    s.top = 0xFFFFF4C8u;
-    s.bottom = kGold;
-    s.outline = kInk;
-    s.outlinePixels = 1;
-    return s;
+    return {.top = 0xFFFFF4C8u, .bottom = kGold, .outline = kInk, .outlinePixels = 1};
 }
 
 Canvas panel(std::int32_t w, std::int32_t h, float radius = 10.0f) {
