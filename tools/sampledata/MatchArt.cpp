@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "tools/sampledata/CharacterLooks.h"
+#include "tools/sampledata/PageArt.h"
 #include "tools/sampledata/Painter.h"
 #include "tools/sampledata/SpriteScenes.h"
 
 namespace {
-
-// A layer waiting to be shown sits here, off the screen (see MatchArt.h).
-constexpr float kAway = -400.0f;
-
-constexpr std::uint32_t kInk = 0xFF10162Eu;
-constexpr std::uint32_t kPale = 0xFFB9D2FFu;
 
 // ---- The characters' looks -------------------------------------------------------------------
 
@@ -157,21 +152,11 @@ namespace {
 // ---- Lettering ---------------------------------------------------------------------------
 
 Lettering::Style bannerText() {
-    Lettering::Style s;
-    s.top = 0xFFFFFFFFu;
-    s.bottom = 0xFFE0E8FFu;
-    s.outline = 0xFF10162Eu;
-    s.outlinePixels = 2;
-    return s;
+    return {.top = 0xFFFFFFFFu, .bottom = 0xFFE0E8FFu, .outline = 0xFF10162Eu, .outlinePixels = 2};
 }
 
 Lettering::Style digitText(std::int32_t outlinePixels) {
-    Lettering::Style s;
-    s.top = 0xFFFFFFFFu;
-    s.bottom = 0xFFFFE7A0u;
-    s.outline = kInk;
-    s.outlinePixels = outlinePixels;
-    return s;
+    return {.top = 0xFFFFFFFFu, .bottom = 0xFFFFE7A0u, .outline = kInk, .outlinePixels = outlinePixels};
 }
 
 // The text centred in a w x h canvas.
@@ -192,26 +177,7 @@ std::vector<Canvas> digitFrames(const Lettering& font, std::int32_t w, std::int3
 
 // ---- Keys and animations ----------------------------------------------------------------------
 
-FlsKey keyAt(float time, float x, float y, float alpha = 1.0f, float scale = 1.0f) {
-    FlsKey k = FlsKey::at(time, x, y);
-    k.alpha = alpha;
-    k.scaleX = k.scaleY = scale;
-    return k;
-}
-
-FlsAnimation animation(const std::string& name, std::int32_t length, std::vector<FlsKey> keys) {
-    return FlsAnimation::simple(name, length, std::move(keys));
-}
-
 float lastFrame(std::int32_t length) { return static_cast<float>(length - 1); }
-
-FlsAnimation still(const std::string& name, std::int32_t length, float x, float y) {
-    std::vector<FlsKey> keys{keyAt(0, x, y)};
-    if (length > 1) keys.push_back(keyAt(lastFrame(length), x, y));
-    return animation(name, length, keys);
-}
-
-FlsAnimation away(const std::string& name, std::int32_t length = 10) { return still(name, length, kAway, 0); }
 
 // Grows out of a larger, faint copy of itself into place over 8 frames and stays there.
 FlsAnimation popIn(const std::string& name, std::int32_t length, float x, float y) {
