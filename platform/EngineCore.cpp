@@ -119,8 +119,11 @@ void installPage(LevelIndicator*& slot, LevelIndicator* page) {
     if (page != nullptr && page->load()) slot = page;
 }
 
-// Returns true when the real clock jumped by more than the suspend gap.
-bool updateClock() {
+// Moves the tick to the clock's time, except after a real-clock jump of more than the suspend
+// gap: then the tick stays at the last frame's value, the time it should reach goes to
+// suspendedTickMs and the result is true, so that focus lost can be raised before the game
+// sees the gap as time played.
+bool updateClock(std::uint32_t& suspendedTickMs) {
     Engine& e = engine();
     if (e.clockMode == EngineCore::ClockMode::Virtual) {
         if (e.frames > 0) e.tickMs += e.stepMs;
@@ -135,8 +138,13 @@ bool updateClock() {
     }
     const std::uint64_t gap = now >= e.lastRealMs ? now - e.lastRealMs : 0;
     e.lastRealMs = now;
-    e.tickMs = static_cast<std::uint32_t>(now - e.realBaseMs);
-    return gap > kSuspendGapMs;
+    const auto nextTickMs = static_cast<std::uint32_t>(now - e.realBaseMs);
+    if (gap > kSuspendGapMs) {
+        suspendedTickMs = nextTickMs;
+        return true;
+    }
+    e.tickMs = nextTickMs;
+    return false;
 }
 
 }  // namespace
@@ -231,9 +239,12 @@ void EngineCore::setFrameEndHook(void (*hook)(std::uint32_t, void*), void* conte
 
 void EngineCore::runFrame() {
     Engine& e = engine();
-    if (updateClock()) {
-        // Time spent suspended is not game time: the game pauses as on focus loss.
+    std::uint32_t suspendedTickMs = 0;
+    if (updateClock(suspendedTickMs)) {
+        // Time spent suspended is not game time: the game pauses as on focus loss while the
+        // tick still shows when the machine went to sleep, so the pause covers the whole gap.
         dispatchEvent(1, 0, nullptr);
+        e.tickMs = suspendedTickMs;
         dispatchEvent(2, 0, nullptr);
     }
     while (!e.queue.empty()) {

@@ -1,10 +1,12 @@
 #include "game/app/ScreenTable.h"
 
+#include "game/match/TournamentMode.h"
 #include "game/screens/CharacterSelectScreen.h"
 #include "game/screens/LogoScreen.h"
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/TitleScreen.h"
+#include "game/training/ReceiveTrainingScreen.h"
 #include "platform/EngineHeap.h"
 
 namespace {
@@ -60,9 +62,9 @@ ScreenTable makeGameTable() {
     // The other screens are made once they exist; their loaders and unloads are all here.
     t.entries[2] = {create<MainMenuScreen>, loadMainMenu, nullptr};
     t.entries[3] = {create<CharacterSelectScreen>, loadCharacterSelect, nullptr};
-    t.entries[4] = {nullptr, nullptr, unloadTournament};
+    t.entries[4] = {create<TournamentMode>, nullptr, unloadTournament};
     t.entries[5] = {nullptr, loadServeTraining, unloadServeTraining};
-    t.entries[6] = {nullptr, loadReceiveTraining, unloadReceiveTraining};
+    t.entries[6] = {create<ReceiveTrainingScreen>, loadReceiveTraining, unloadReceiveTraining};
     t.entries[7] = {nullptr, loadRallyTraining, unloadRallyTraining};
     t.entries[8] = {create<OptionsScreen>, loadOptions, nullptr, startOptions};
     return t;

@@ -1,1 +1,1 @@
-set(RALLUX_DEPS platform framework_core game_state game_screens)
+set(RALLUX_DEPS platform framework_core game_state game_screens game_match game_training)

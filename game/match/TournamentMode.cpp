@@ -1,5 +1,6 @@
 #include "game/match/TournamentMode.h"
 
+#include "game/match/MatchScreen.h"
 #include "game/match/VersusScreen.h"
 #include "game/screens/RankingScreen.h"
 #include "game/state/GameState.h"
@@ -17,6 +18,7 @@ std::int32_t heldOnLadder(std::int32_t round) {
 bool isSubScreen(std::int32_t id) { return id >= 0 && id < kSubScreenCount; }
 
 Screen* createVersus() { return heapNew<VersusScreen>(); }
+Screen* createMatch() { return heapNew<MatchScreen>(); }
 Screen* createRanking() { return heapNew<RankingScreen>(); }
 
 // The tournament's pending record goes into the ranking it was made for, which saves it.
@@ -34,9 +36,7 @@ void unloadRanking(GameState& s) { s.assets.unloadRanking(); }
 SubScreenTable makeGameTable() {
     SubScreenTable t{};
     t.entries[kSubScreenVersus] = {createVersus, loadVersus, unloadVersus};
-    // The match screen is made here once it exists; until then its switch loads the venue and
-    // then waits for a screen that never comes.
-    t.entries[kSubScreenMatch] = {nullptr, loadMatch, unloadMatch};
+    t.entries[kSubScreenMatch] = {createMatch, loadMatch, unloadMatch};
     t.entries[kSubScreenRanking] = {createRanking, loadRanking, unloadRanking};
     t.enterRecord = enterRecord;
     return t;

@@ -38,9 +38,8 @@ struct SubScreenTable {
     void (*enterRecord)(Screen& ranking) = nullptr;
 };
 
-// The table of the sub-screens this build has: the versus and the ranking with their loaders
-// (the ranking takes the pending record); the match has its loader and unload, and makes no
-// screen until that screen exists.
+// The table of the sub-screens of the game: the versus, the match and the ranking with their
+// loaders and unloads (the ranking takes the pending record).
 const SubScreenTable& gameSubScreenTable();
 
 // The round whose opponent the coming versus shows: round + 1, held within 0..5 (the versus

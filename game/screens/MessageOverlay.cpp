@@ -14,19 +14,6 @@ constexpr std::uint32_t kTextColour = 0xFFFFFFFFu;
 constexpr std::uint32_t kBlack = 0xFF000000u;
 constexpr std::uint32_t kClearAll = 7;   // colour, depth and stencil
 
-// The language text becomes part of a file name, so only a short plain word is taken.
-bool isLanguageWord(const char* text) {
-    const std::size_t length = StringUtil::length(text);
-    if (length < 1 || length > static_cast<std::size_t>(MessageOverlay::kLanguageBytes)) return false;
-    for (std::size_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                           c == '-';
-        if (!plain) return false;
-    }
-    return true;
-}
-
 // Every kind but the battery notices asks a question and shows the box with its buttons.
 bool isYesNo(MessageKind kind) {
     return kind >= kMessageArrived && kind <= kMessageReturnHome && kind != kMessageLowBattery &&
@@ -43,15 +30,7 @@ void loadOrForget(TextBundle& texts, const char* fileName) {
 MessageOverlay::~MessageOverlay() { leave(); }
 
 bool MessageOverlay::messageFileName(const char* language, char* buffer, std::int32_t sizeBytes) {
-    if (buffer == nullptr || sizeBytes <= 0) return false;
-    const char* word = isLanguageWord(language) ? language : "eng";
-    const std::size_t needed = StringUtil::length("message_.txt") + StringUtil::length(word) + 1;
-    if (needed > static_cast<std::size_t>(sizeBytes)) {
-        buffer[0] = '\0';
-        return false;
-    }
-    StringUtil::format(buffer, static_cast<std::size_t>(sizeBytes), "message_%s.txt", word);
-    return true;
+    return TextBundle::localizedFileName("message_", language, buffer, sizeBytes);
 }
 
 void MessageOverlay::enter(GameState* state) {

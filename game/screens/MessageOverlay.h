@@ -31,7 +31,7 @@ public:
     static constexpr std::int32_t kHomeLines = 1;       // kind 7
     static constexpr std::int32_t kFontSlot = 2;
     // At most this many bytes of "LanguageString" name the message file.
-    static constexpr std::int32_t kLanguageBytes = 23;
+    static constexpr std::int32_t kLanguageBytes = TextBundle::kLanguageBytes;
 
     MessageOverlay() = default;
     MessageOverlay(const MessageOverlay&) = delete;

@@ -103,3 +103,32 @@ void TextBundle::freeLines(char** lines, std::int32_t count) {
 VectorFont* TextBundle::font(std::int32_t slot) const {
     return slot >= 0 && slot < kFontSlots ? m_fonts[slot] : nullptr;
 }
+
+namespace {
+
+// The language text becomes part of a file name, so only a short plain word is taken.
+bool isLanguageWord(const char* text) {
+    if (text == nullptr) return false;
+    const std::size_t length = StringUtil::length(text);
+    if (length < 1 || length > static_cast<std::size_t>(TextBundle::kLanguageBytes)) return false;
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                           c == '-';
+        if (!plain) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TextBundle::localizedFileName(const char* prefix, const char* language, char* buffer, std::int32_t sizeBytes) {
+    if (buffer == nullptr || sizeBytes <= 0) return false;
+    buffer[0] = '\0';
+    if (prefix == nullptr) return false;
+    const char* word = isLanguageWord(language) ? language : "eng";
+    const std::size_t needed = StringUtil::length(prefix) + StringUtil::length(word) + StringUtil::length(".txt") + 1;
+    if (needed > static_cast<std::size_t>(sizeBytes)) return false;
+    StringUtil::format(buffer, static_cast<std::size_t>(sizeBytes), "%s%s.txt", prefix, word);
+    return true;
+}

@@ -20,6 +20,13 @@ public:
     static constexpr std::int32_t kMaxLines = 127;
     // A line keeps at most kLineBytes - 1 bytes; the rest up to its line feed is dropped.
     static constexpr std::size_t kLineBytes = 128;
+    // At most this many bytes of "LanguageString" name a localized file.
+    static constexpr std::int32_t kLanguageBytes = 23;
+
+    // The name of a localized text file: "<prefix><language>.txt" when language is 1 to 23
+    // letters, digits, '_' or '-', else (also for null) "<prefix>eng.txt". Returns false when
+    // the buffer cannot hold it (it is then terminated and empty).
+    static bool localizedFileName(const char* prefix, const char* language, char* buffer, std::int32_t sizeBytes);
 
     TextBundle() = default;
     TextBundle(const TextBundle&) = delete;

@@ -10,6 +10,7 @@
 #include "platform/ImageLoader.h"
 #include "platform/Surface.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,18 +33,31 @@ ProgramResult runProgram(const std::string& args, const std::string& environment
 
 VirtualDesktop::VirtualDesktop() {
     if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
-    const int number = 90 + static_cast<int>(::getpid() % 100);
-    m_display = ":" + std::to_string(number);
+    // The server picks a free display itself and writes its number to the pipe once it accepts
+    // connections: suites running side by side (or two checkouts' suites) never share one, and
+    // a window of one test never takes the focus from another's.
+    int fds[2];
+    if (::pipe(fds) != 0) return;
     m_pid = ::fork();
     if (m_pid == 0) {
-        ::execl("/usr/bin/Xvfb", "Xvfb", m_display.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        ::execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                 static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!std::filesystem::exists(socket)) m_display.clear();
+    ::close(fds[1]);
+    if (m_pid < 0) {
+        ::close(fds[0]);
+        return;
+    }
+    std::string number;
+    pollfd reader{fds[0], POLLIN, 0};
+    char c = 0;
+    // Up to ten seconds for the server to come up; it ends the number with a newline.
+    while (::poll(&reader, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (!number.empty() && c == '\n') m_display = ":" + number;
 }
 
 VirtualDesktop::~VirtualDesktop() {

@@ -119,4 +119,27 @@ TEST_F(EngineCoreTest, ASuspendedMachineLooksLikeFocusLostAndRegained) {
     EngineCore::setTimeSource(nullptr);
 }
 
+// A pause taken at focus lost must start before the gap, or the time asleep counts as played.
+TEST_F(EngineCoreTest, FocusLostAfterASuspendSeesTheTickOfBeforeTheGap) {
+    struct TickListener final : DeviceEventListener {
+        bool onEvent(std::int32_t type, std::int32_t, const std::int32_t*) override {
+            g_calls.push_back(std::to_string(type) + " at " + std::to_string(EngineCore::tickMs()));
+            return true;
+        }
+    } listener;
+    EngineCore::addEventListener(&listener, 0);
+    EngineCore::setTimeSource([] { return g_fakeNowMs; });
+    EngineCore::setClockMode(EngineCore::ClockMode::Real, 0);
+    g_fakeNowMs = 70000;
+    EngineCore::runFrame();
+    g_fakeNowMs += 33;
+    EngineCore::runFrame();
+    g_fakeNowMs += 10000;
+    EngineCore::runFrame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"1 at 33", "2 at 10033"}));
+    EXPECT_EQ(EngineCore::tickMs(), 10033u);
+    EngineCore::removeEventListener(&listener);
+    EngineCore::setTimeSource(nullptr);
+}
+
 }  // namespace

@@ -7,16 +7,11 @@
 #include <vector>
 
 #include "tools/sampledata/CharacterLooks.h"
+#include "tools/sampledata/PageArt.h"
 #include "tools/sampledata/Painter.h"
 #include "tools/sampledata/SpriteScenes.h"
 
 namespace {
-
-// A layer waiting to be shown sits here, off the screen (see MatchArt.h).
-constexpr float kAway = -400.0f;
-
-constexpr std::uint32_t kInk = 0xFF10162Eu;
-constexpr std::uint32_t kPale = 0xFFB9D2FFu;
 
 // ---- The characters' looks -------------------------------------------------------------------
 
@@ -157,21 +152,11 @@ namespace {
 // ---- Lettering ---------------------------------------------------------------------------
 
 Lettering::Style bannerText() {
-    Lettering::Style s;
-    s.top = 0xFFFFFFFFu;
-    s.bottom = 0xFFE0E8FFu;
-    s.outline = 0xFF10162Eu;
-    s.outlinePixels = 2;
-    return s;
+    return {.top = 0xFFFFFFFFu, .bottom = 0xFFE0E8FFu, .outline = 0xFF10162Eu, .outlinePixels = 2};
 }
 
 Lettering::Style digitText(std::int32_t outlinePixels) {
-    Lettering::Style s;
-    s.top = 0xFFFFFFFFu;
-    s.bottom = 0xFFFFE7A0u;
-    s.outline = kInk;
-    s.outlinePixels = outlinePixels;
-    return s;
+    return {.top = 0xFFFFFFFFu, .bottom = 0xFFFFE7A0u, .outline = kInk, .outlinePixels = outlinePixels};
 }
 
 // The text centred in a w x h canvas.
@@ -192,26 +177,7 @@ std::vector<Canvas> digitFrames(const Lettering& font, std::int32_t w, std::int3
 
 // ---- Keys and animations ----------------------------------------------------------------------
 
-FlsKey keyAt(float time, float x, float y, float alpha = 1.0f, float scale = 1.0f) {
-    FlsKey k = FlsKey::at(time, x, y);
-    k.alpha = alpha;
-    k.scaleX = k.scaleY = scale;
-    return k;
-}
-
-FlsAnimation animation(const std::string& name, std::int32_t length, std::vector<FlsKey> keys) {
-    return FlsAnimation::simple(name, length, std::move(keys));
-}
-
 float lastFrame(std::int32_t length) { return static_cast<float>(length - 1); }
-
-FlsAnimation still(const std::string& name, std::int32_t length, float x, float y) {
-    std::vector<FlsKey> keys{keyAt(0, x, y)};
-    if (length > 1) keys.push_back(keyAt(lastFrame(length), x, y));
-    return animation(name, length, keys);
-}
-
-FlsAnimation away(const std::string& name, std::int32_t length = 10) { return still(name, length, kAway, 0); }
 
 // Grows out of a larger, faint copy of itself into place over 8 frames and stays there.
 FlsAnimation popIn(const std::string& name, std::int32_t length, float x, float y) {
@@ -225,6 +191,13 @@ FlsAnimation popInAndOut(const std::string& name, std::int32_t length, float x, 
     return animation(name, length,
                      {keyAt(0, x, y, 0.35f, 1.6f), keyAt(6, x, y, 1.0f, 0.94f), keyAt(8, x, y), keyAt(end - 8, x, y),
                       keyAt(end - 1, x, y, 0.15f, 1.1f), keyAt(end, kAway, y)});
+}
+
+// The same animation started over by every play, also when it is the layer's current one: the
+// point panel and the serve banners come again at every point and every serve.
+FlsAnimation everyTime(FlsAnimation a) {
+    a.retrigger = 1;
+    return a;
 }
 
 // Slides in from the right, holds, leaves to the left; hidden at its end. The serve banners.
@@ -326,14 +299,14 @@ void buildMatchScore(SceneBuilder& b) {
     // Its INTRO ends at once: while this layer plays, the bar's digits hold the old score.
     FlsLayer& panel = b.layer("game_score__00", b.sprite("panel", pointPanel(font)));
     panel.animations.push_back(away("INTRO", 1));
-    panel.animations.push_back(popInAndOut("score_in", 20, kPanelX, kPanelY));
+    panel.animations.push_back(everyTime(popInAndOut("score_in", 20, kPanelX, kPanelY)));
     const std::string big = b.frames("bigdigit", digitFrames(*b.fonts.medium, kBigDigitW, kBigDigitH, 2));
     const float bigX[4] = {kPanelX + 22, kPanelX + 22 + kBigDigitW, kPanelX + kPanelW - 22 - 2 * kBigDigitW,
                            kPanelX + kPanelW - 22 - kBigDigitW};
     for (int k = 0; k < 4; ++k) {
         FlsLayer& l = b.layer("game_score_0" + std::to_string(4 + k), big);
         l.animations.push_back(away("INTRO"));
-        l.animations.push_back(popInAndOut("score_in", 20, bigX[k], kPanelY + 26));
+        l.animations.push_back(everyTime(popInAndOut("score_in", 20, bigX[k], kPanelY + 26)));
     }
 }
 
@@ -423,14 +396,14 @@ void buildMatchText(SceneBuilder& b) {
     // The serve banners slide through in 46 frames; the strip under them goes with either.
     FlsLayer& your = b.layer("game_your_00", b.sprite("your", banner(fonts, "YOUR SERVE", kYourColours)));
     your.animations.push_back(away("INTRO"));
-    your.animations.push_back(slideThrough("yourserve_in", 46, kBannerX, kMiddleY));
+    your.animations.push_back(everyTime(slideThrough("yourserve_in", 46, kBannerX, kMiddleY)));
     FlsLayer& com = b.layer("game_com_00", b.sprite("com", banner(fonts, "OPPONENT SERVES", kOpponentColours)));
     com.animations.push_back(away("INTRO"));
-    com.animations.push_back(slideThrough("com_in", 46, kBannerX, kMiddleY));
+    com.animations.push_back(everyTime(slideThrough("com_in", 46, kBannerX, kMiddleY)));
     FlsLayer& strip = b.layer("game_change01_00", b.sprite("strip", serveStrip()));
     strip.animations.push_back(away("INTRO"));
-    strip.animations.push_back(slideThrough("yourserve_in", 46, kBannerX, kMiddleY + kBannerH + 2));
-    strip.animations.push_back(slideThrough("com_in", 46, kBannerX, kMiddleY + kBannerH + 2));
+    strip.animations.push_back(everyTime(slideThrough("yourserve_in", 46, kBannerX, kMiddleY + kBannerH + 2)));
+    strip.animations.push_back(everyTime(slideThrough("com_in", 46, kBannerX, kMiddleY + kBannerH + 2)));
 
     // The results stay up until the match moves on.
     FlsLayer& win = b.layer("game_text_win", b.sprite("win", banner(fonts, "YOU WIN", kWinColours)));

@@ -4,64 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/sampledata/PageArt.h"
 #include "tools/sampledata/Painter.h"
 #include "tools/sampledata/SpriteScenes.h"
 
 namespace {
-
-// A layer waiting to be shown sits here, off the screen: a key of alpha 0 would freeze the
-// layer's other fields, and scale 0 has no size to grow from.
-constexpr float kAway = -400.0f;
-
-constexpr std::uint32_t kNavyTop = 0xFF1E2A4Au;
-constexpr std::uint32_t kNavyBottom = 0xFF0A0F1Eu;
-constexpr std::uint32_t kPale = 0xFFB9D2FFu;
-constexpr std::uint32_t kGold = 0xFFFFC857u;
-constexpr std::uint32_t kInk = 0xFF10162Eu;
-
-FlsKey keyAt(float time, float x, float y, float alpha = 1.0f, float scale = 1.0f, std::int32_t frame = 0) {
-    FlsKey k = FlsKey::at(time, x, y);
-    k.alpha = alpha;
-    k.scaleX = k.scaleY = scale;
-    k.frame = frame;
-    return k;
-}
-
-FlsAnimation animation(const std::string& name, std::int32_t length, std::vector<FlsKey> keys) {
-    return FlsAnimation::simple(name, length, std::move(keys));
-}
-
-// Standing still at (x, y) from its first frame to its last: the first key is the finished look.
-FlsAnimation still(const std::string& name, std::int32_t length, float x, float y, std::int32_t frame = 0) {
-    std::vector<FlsKey> keys{keyAt(0, x, y, 1.0f, 1.0f, frame)};
-    if (length > 1) keys.push_back(keyAt(static_cast<float>(length - 1), x, y, 1.0f, 1.0f, frame));
-    return animation(name, length, keys);
-}
-
-FlsAnimation away(const std::string& name, std::int32_t length = 10) { return still(name, length, kAway, 0); }
-
-// Light lettering on the dark pages, with a shadow that keeps it apart from any highlight.
-Lettering::Style lightText() {
-    Lettering::Style s;
-    s.top = 0xFFFFFFFFu;
-    s.bottom = 0xFFDCE6FFu;
-    s.shadow = 0xA0000000u;
-    s.shadowPixels = 1;
-    return s;
-}
-
-Lettering::Style plainText(std::uint32_t colour) {
-    Lettering::Style s;
-    s.top = s.bottom = colour;
-    return s;
-}
-
-Canvas pageBackground() {
-    Canvas c(320, 240);
-    c.gradientRect(0, 0, 320, 240, 0.0f, kNavyTop, kNavyBottom);
-    c.glow(160, 250, 220, 90, 0x402E6FD6u);
-    return c;
-}
 
 Canvas dimmer() { return Canvas(320, 240, 0x90000000u); }
 
@@ -227,7 +174,7 @@ FlsKey poseKey(int panel, int pose, float time) {
 
 void buildMainMenu(SceneBuilder& b) {
     const Lettering& font = *b.fonts.small;
-    Canvas back = pageBackground();
+    Canvas back = navyPage();
     back.glow(kFrontX, kFrontY + 52, 90, 14, 0x802E6FD6u);   // the stage under the front panel
     font.draw(back, 8, 6, "RALLUX", plainText(kPale));
     font.drawCentred(back, 160, 216, "UP/DOWN choose   RETURN select", plainText(0xFFC8D4EEu));
@@ -346,7 +293,7 @@ Canvas cornerArt(int corner) {
 
 void buildCharacterSelect(SceneBuilder& b) {
     const Lettering& font = *b.fonts.small;
-    Canvas back = pageBackground();
+    Canvas back = navyPage();
     font.drawCentred(back, 160, 4, "SELECT YOUR PLAYER", lightText());
     font.drawCentred(back, 50, 22, "YOU", plainText(kGold));
     font.drawCentred(back, 270, 22, "RIVAL", plainText(kPale));
@@ -432,7 +379,7 @@ Canvas textFrame(const Lettering& font, const std::string& text) {
 
 void buildOptions(SceneBuilder& b) {
     const Lettering& font = *b.fonts.small;
-    Canvas back = pageBackground();
+    Canvas back = navyPage();
     font.drawCentred(back, 160, 10, "O P T I O N S", plainText(kGold));
     back.line(40, 31, 280, 31, 1.0f, 0x80B9D2FFu);
     // The sliders' tracks, under the arrows' points at 220 + 4 .. 284 + 4.
@@ -493,7 +440,7 @@ void buildOptions(SceneBuilder& b) {
 
 void buildKeyHelper(SceneBuilder& b) {
     const Lettering& font = *b.fonts.small;
-    Canvas page = pageBackground();
+    Canvas page = navyPage();
     font.drawCentred(page, 160, 6, "K E Y S", plainText(kGold));
     struct Row {
         const char* key;

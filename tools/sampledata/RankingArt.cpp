@@ -3,16 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/sampledata/PageArt.h"
 #include "tools/sampledata/Painter.h"
 #include "tools/sampledata/SpriteScenes.h"
 
 namespace {
-
-constexpr std::uint32_t kNavyTop = 0xFF1E2A4Au;
-constexpr std::uint32_t kNavyBottom = 0xFF0A0F1Eu;
-constexpr std::uint32_t kPale = 0xFFB9D2FFu;
-constexpr std::uint32_t kGold = 0xFFFFC857u;
-constexpr std::uint32_t kInk = 0xFF10162Eu;
 
 constexpr std::int32_t kIntroFrames = 20;
 
@@ -58,35 +53,24 @@ FlsAnimation still(std::int32_t x, std::int32_t y, std::int32_t frame = 0) {
 
 // White on the dark page and on the gold bar alike: a dark rim keeps it apart from either.
 Lettering::Style rowText(std::uint32_t colour) {
-    Lettering::Style s;
-    s.top = colour;
-    s.bottom = mixColour(colour, 0xFFB0B8D0u, 0.35f);
-    s.outline = 0xE0080C18u;
-    s.outlinePixels = 1;
-    return s;
+    return {.top = colour, .bottom = mixColour(colour, 0xFFB0B8D0u, 0.35f), .outline = 0xE0080C18u, .outlinePixels = 1};
 }
 
-Lettering::Style plainText(std::uint32_t colour) {
-    Lettering::Style s;
-    s.top = s.bottom = colour;
-    s.shadow = 0xA0000000u;
-    s.shadowPixels = 1;
-    return s;
+Lettering::Style shadowedText(std::uint32_t colour) {
+    return {.top = colour, .bottom = colour, .shadow = 0xA0000000u, .shadowPixels = 1};
 }
 
 Canvas page(const SceneFonts& fonts) {
-    Canvas c(320, 240);
-    c.gradientRect(0, 0, 320, 240, 0.0f, kNavyTop, kNavyBottom);
-    c.glow(160, 250, 220, 90, 0x402E6FD6u);
-    Lettering::Style title = plainText(kGold);
+    Canvas c = navyPage();
+    Lettering::Style title = shadowedText(kGold);
     title.bottom = 0xFFE08A2Au;
     fonts.medium->draw(c, 65, 6, "RANKING", title);
     c.line(16, 44, 304, 44, 1.0f, 0x80B9D2FFu);
     const Lettering& font = *fonts.small;
-    font.drawCentred(c, 22, 50, "RANK", plainText(kPale));
-    font.draw(c, kNameX, 50, "NAME", plainText(kPale));
-    font.drawCentred(c, 173, 50, "TIME", plainText(kPale));
-    font.drawCentred(c, 260, 50, "DATE", plainText(kPale));
+    font.drawCentred(c, 22, 50, "RANK", shadowedText(kPale));
+    font.draw(c, kNameX, 50, "NAME", shadowedText(kPale));
+    font.drawCentred(c, 173, 50, "TIME", shadowedText(kPale));
+    font.drawCentred(c, 260, 50, "DATE", shadowedText(kPale));
     // The slots the five rows are drawn into, alternately lighter.
     for (std::int32_t r = 0; r < 5; ++r) {
         const std::int32_t y = kFirstRowY - kBarAbove + kRowStep * r;
@@ -99,7 +83,7 @@ Canvas difficultyBadge(const Lettering& font, const char* label) {
     Canvas c(64, 24);
     c.gradientRect(0, 0, 64, 24, 6.0f, 0xF0304470u, 0xF0152038u);
     c.outlineRoundRect(0, 0, 64, 24, 6.0f, 1.5f, kGold);
-    font.drawCentred(c, 32, 4, label, plainText(0xFFFFFFFFu));
+    font.drawCentred(c, 32, 4, label, shadowedText(0xFFFFFFFFu));
     return c;
 }
 

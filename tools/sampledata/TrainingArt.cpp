@@ -5,41 +5,19 @@
 #include <vector>
 
 #include "testing/ZipWriter.h"
+#include "tools/sampledata/PageArt.h"
 #include "tools/sampledata/Painter.h"
 #include "tools/sampledata/SpriteScenes.h"
 
 namespace {
 
-// A layer waiting to be shown sits here, off the screen: a key of alpha 0 would freeze the
-// layer's other fields, and scale 0 has no size to grow from.
-constexpr float kAway = -400.0f;
-
 constexpr std::uint32_t kPanelTop = 0xF0304470u;
 constexpr std::uint32_t kPanelBottom = 0xF0152038u;
-constexpr std::uint32_t kPale = 0xFFB9D2FFu;
-constexpr std::uint32_t kGold = 0xFFFFC857u;
-constexpr std::uint32_t kInk = 0xFF10162Eu;
 constexpr std::uint32_t kTableBlue = 0xFF1F5F8Au;
 constexpr std::uint32_t kBallOrange = 0xFFFF8A1Eu;
 // The blocks' two colours, as the models paint them: the upper row warm, the lower row cool.
 constexpr std::uint32_t kUpperBlock = 0xFFE0702Au;
 constexpr std::uint32_t kLowerBlock = 0xFF2E86C8u;
-
-FlsKey keyAt(float time, float x, float y, float alpha = 1.0f, float scale = 1.0f) {
-    FlsKey k = FlsKey::at(time, x, y);
-    k.alpha = alpha;
-    k.scaleX = k.scaleY = scale;
-    return k;
-}
-
-// Standing still at (x, y) from its first frame to its last: the first key is the finished look.
-FlsAnimation still(const std::string& name, std::int32_t length, float x, float y) {
-    std::vector<FlsKey> keys{keyAt(0, x, y)};
-    if (length > 1) keys.push_back(keyAt(static_cast<float>(length - 1), x, y));
-    return FlsAnimation::simple(name, length, keys);
-}
-
-FlsAnimation away(const std::string& name, std::int32_t length = 10) { return still(name, length, kAway, 0); }
 
 // Settling into place from a little below and faint, over the animation's first half.
 FlsAnimation rise(const std::string& name, std::int32_t length, float x, float y) {
@@ -57,29 +35,9 @@ FlsAnimation pop(const std::string& name, std::int32_t length, float x, float y,
                                  keyAt(end * 0.6f, x, y), keyAt(end, x, y)});
 }
 
-Lettering::Style lightText() {
-    Lettering::Style s;
-    s.top = 0xFFFFFFFFu;
-    s.bottom = 0xFFDCE6FFu;
-    s.shadow = 0xA0000000u;
-    s.shadowPixels = 1;
-    return s;
-}
-
-Lettering::Style plainText(std::uint32_t colour) {
-    Lettering::Style s;
-    s.top = s.bottom = colour;
-    return s;
-}
-
 // Gold digits on a dark outline, readable over any court.
 Lettering::Style digitText() {
-    Lettering::Style s;
-    s.top = 0xFFFFF4C8u;
-    s.bottom = kGold;
-    s.outline = kInk;
-    s.outlinePixels = 1;
-    return s;
+    return {.top = 0xFFFFF4C8u, .bottom = kGold, .outline = kInk, .outlinePixels = 1};
 }
 
 Canvas panel(std::int32_t w, std::int32_t h, float radius = 10.0f) {

@@ -169,6 +169,12 @@ void addSounds(ZipWriter& data, ZipWriter& screens) {
     }
 }
 
+// Says why the data could not be written; the exit code of a failed run.
+int failed(const std::string& why) {
+    std::fprintf(stderr, "rallux-sampledata: %s\n", why.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,16 +186,10 @@ int main(int argc, char** argv) {
     if (argc == 3) setGameFontFile(argv[2]);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        std::fprintf(stderr, "rallux-sampledata: cannot create '%s': %s\n", folder.c_str(), ec.message().c_str());
-        return 1;
-    }
+    if (ec) return failed("cannot create '" + folder + "': " + ec.message());
 
     std::string constants;
-    if (!gameConstants(constants)) {
-        std::fprintf(stderr, "rallux-sampledata: a game constant lies outside -32768 to 32768\n");
-        return 1;
-    }
+    if (!gameConstants(constants)) return failed("a game constant lies outside -32768 to 32768");
     ZipWriter data;
     data.addMember("game_consts.txt", constants);
     for (const bool on : {true, false}) {
@@ -199,27 +199,15 @@ int main(int argc, char** argv) {
     ZipWriter screens;
     addSounds(data, screens);
     std::string error;
-    if (!addMessageData(data, error)) {
-        std::fprintf(stderr, "rallux-sampledata: %s\n", error.c_str());
-        return 1;
-    }
+    if (!addMessageData(data, error)) return failed(error);
     addTrainingScripts(data);
     addModels(data);
     addFigures(data);
     addAnimations(data);
     addParticles(data);
     if (!addSpriteScenes(data) || !addMusic(data)) return 1;
-    if (!data.write(folder + "/data_320.cfl")) {
-        std::fprintf(stderr, "rallux-sampledata: cannot write %s/data_320.cfl\n", folder.c_str());
-        return 1;
-    }
-    if (!addDevicePages(screens, error)) {
-        std::fprintf(stderr, "rallux-sampledata: %s\n", error.c_str());
-        return 1;
-    }
-    if (!screens.write(folder + "/orloscreens.cfl")) {
-        std::fprintf(stderr, "rallux-sampledata: cannot write %s/orloscreens.cfl\n", folder.c_str());
-        return 1;
-    }
+    if (!data.write(folder + "/data_320.cfl")) return failed("cannot write " + folder + "/data_320.cfl");
+    if (!addDevicePages(screens, error)) return failed(error);
+    if (!screens.write(folder + "/orloscreens.cfl")) return failed("cannot write " + folder + "/orloscreens.cfl");
     return 0;
 }

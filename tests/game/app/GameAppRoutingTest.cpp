@@ -37,10 +37,14 @@ public:
     void controlDown(ControlCode code) override { log(name() + " down " + std::to_string(code - kControlBase)); }
     void controlUp(ControlCode code) override { log(name() + " up " + std::to_string(code - kControlBase)); }
     PausablePlay* pausablePlay() override { return s_isPlay ? this : nullptr; }
-    void pause() override { log(name() + " play pause"); }
+    void pause() override {
+        s_pausedAtMs = EngineCore::tickMs();
+        log(name() + " play pause");
+    }
     void resume() override { log(name() + " play resume"); }
 
     static inline bool s_isPlay = false;
+    static inline std::uint32_t s_pausedAtMs = 0;
 
 private:
     std::string name() const { return std::to_string(m_id); }
@@ -312,6 +316,30 @@ TEST_F(GameAppRoutingTest, FocusLostOnAMatchKeepsTheMenuUntilThePlayerClosesIt) 
     press(kControlEscape);
     EXPECT_EQ(g_log, (Log{"menu down 8"}));
     EXPECT_FALSE(app->isPaused());
+}
+
+std::uint64_t g_realNowMs = 0;
+
+// The play's clock stops when the machine went to sleep, not when it woke: the time asleep is
+// pause time, not play time.
+TEST_F(GameAppRoutingTest, ASuspendPausesThePlayAtTheTimeBeforeTheGap) {
+    FakeScreen::s_isPlay = true;
+    switchTo(6);
+    EngineCore::setTimeSource([] { return g_realNowMs; });
+    EngineCore::setClockMode(EngineCore::ClockMode::Real, 0);
+    g_realNowMs = 100000;
+    EngineCore::runFrame();
+    const std::uint32_t beforeMs = EngineCore::tickMs();
+    g_log.clear();
+    g_realNowMs += 10000;
+    EngineCore::runFrame();
+    ASSERT_FALSE(g_log.empty());
+    EXPECT_EQ(g_log[0], "menu show enabled");
+    EXPECT_EQ(g_log[1], "6 play pause");
+    EXPECT_EQ(FakeScreen::s_pausedAtMs, beforeMs);
+    EXPECT_EQ(EngineCore::tickMs(), beforeMs + 10000);
+    EXPECT_TRUE(menu.shown) << "the menu stays over the play after the wake-up";
+    EngineCore::setTimeSource(nullptr);
 }
 
 TEST_F(GameAppRoutingTest, APlayNotMadeYetHearsNoPauseAndGetsNoMenu) {

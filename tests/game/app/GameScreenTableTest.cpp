@@ -17,6 +17,7 @@
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/TitleScreen.h"
+#include "game/training/ReceiveTrainingScreen.h"
 #include "platform/AudioMixer.h"
 #include "platform/AudioOutput.h"
 #include "platform/EngineCore.h"
@@ -198,4 +199,16 @@ TEST_F(GameScreenTableTest, TheMenusAreMadeAndTheOptionsStartTheMenuMusicAndTick
     state.requestScreen(3);
     EXPECT_GT(stepsUntil(3), 0);
     EXPECT_NE(dynamic_cast<CharacterSelectScreen*>(m_app->currentScreen()), nullptr);
+}
+
+// The receive training is made by the table and is the play the pause menu stops.
+TEST_F(GameScreenTableTest, TheReceiveTrainingIsMadeAndIsItsOwnPausablePlay) {
+    GameState& state = m_app->state();
+    oneStep();   // the logo
+    state.requestScreen(6);
+    EXPECT_GT(stepsUntil(6), 0);
+    auto* training = dynamic_cast<ReceiveTrainingScreen*>(m_app->currentScreen());
+    ASSERT_NE(training, nullptr);
+    EXPECT_EQ(training->pausablePlay(), static_cast<PausablePlay*>(training));
+    EXPECT_TRUE(training->howToShown());
 }

@@ -10,6 +10,7 @@
 
 #include "game/app/PausablePlay.h"
 #include "game/app/ScreenTable.h"
+#include "game/match/MatchScreen.h"
 #include "game/match/VersusScreen.h"
 #include "game/state/GameState.h"
 #include "game/state/SaveFile.h"
@@ -441,7 +442,12 @@ TEST_F(GameSubScreenTableTest, TheMatchLoadsAndUnloadsTheVenueOfTheRound) {
     for (std::int32_t v = 0; v < kVenueCount; ++v) EXPECT_EQ(m_state->assets.venueLoaded[v], v == 2) << v;
     match.unload(*m_state);
     EXPECT_FALSE(m_state->assets.venueLoaded[2]);
-    EXPECT_EQ(match.create, nullptr) << "no match screen in this build yet";
+    ASSERT_NE(match.create, nullptr);
+    Screen* screen = match.create();
+    ASSERT_NE(dynamic_cast<MatchScreen*>(screen), nullptr);
+    EXPECT_EQ(screen->pausablePlay(), static_cast<PausablePlay*>(static_cast<MatchScreen*>(screen)))
+        << "the match is the play the pause menu stops";
+    heapDelete(screen);
 }
 
 TEST_F(GameSubScreenTableTest, TheRankingTakesTheFinishedTournamentsRecordAndSavesIt) {

@@ -7,16 +7,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "game/screens/RankingScreen.h"
 #include "game/state/GameState.h"
 #include "platform/AudioMixer.h"
 #include "platform/Device3D.h"
-#include "platform/Display.h"
 #include "platform/EngineCore.h"
 #include "platform/FileSystem.h"
 #include "testing/HeadlessDisplayTest.h"
+#include "testing/ScreenPicture.h"
 
 namespace {
 
@@ -29,9 +28,7 @@ std::string screenshotPath(const std::string& name) {
     return (std::filesystem::path(sampleData()).parent_path() / ("screens_ranking_" + name + ".png")).string();
 }
 
-int channel(std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-
-class RankingOnSampleData : public HeadlessDisplayTest {
+class RankingOnSampleData : public HeadlessDisplayTest, protected ScreenPicture {
 protected:
     void SetUp() override {
         HeadlessDisplayTest::SetUp();
@@ -63,29 +60,12 @@ protected:
     void draw(RankingScreen& screen, const std::string& name) {
         for (int i = 0; i < 25; ++i) screen.tick();
         screen.render();
-        EXPECT_TRUE(Display::saveScreenshot(screenshotPath(name).c_str()));
-        m_pixels.assign(static_cast<std::size_t>(Display::kWidth * Display::kHeight), 0);
-        ASSERT_TRUE(Display::readPixels(m_pixels.data()));
+        capture(screenshotPath(name));
     }
-    std::uint32_t at(int x, int y) const { return m_pixels[static_cast<std::size_t>(y * Display::kWidth + x)]; }
-    // Near-white pixels: the lettering is the only thing that light.
-    int light(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += channel(at(x, y), 0) > 180 && channel(at(x, y), 8) > 180 && channel(at(x, y), 16) > 180 ? 1 : 0;
-        return n;
-    }
-    // Warm pixels (much more red than blue): the highlight bar; the page is blue.
-    int warm(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += channel(at(x, y), 16) > 150 && channel(at(x, y), 16) - channel(at(x, y), 0) > 80 ? 1 : 0;
-        return n;
-    }
+    // Lettering is the only thing that light on the page.
+    int light(int x0, int y0, int x1, int y1) const { return ScreenPicture::light(x0, y0, x1, y1, 180); }
 
     GameState* m_state = nullptr;
-    std::vector<std::uint32_t> m_pixels;
 };
 
 }  // namespace

@@ -123,6 +123,31 @@ TEST(TextBundleTest, CountsOutsideOneTo127DoNothingAndNullEntriesAreSkipped) {
     EXPECT_EQ(EngineHeap::currentBytes(), heapBefore);
 }
 
+TEST(TextBundleNameTest, LocalizedNamesTakeOnlyAShortPlainLanguageWord) {
+    struct Case {
+        const char* language;
+        std::int32_t size;
+        bool ok;
+        const char* want;
+    };
+    const Case cases[] = {
+        {"eng", 64, true, "rallyscript_eng.txt"},
+        {"ger-2_x", 64, true, "rallyscript_ger-2_x.txt"},
+        {nullptr, 64, true, "rallyscript_eng.txt"},
+        {"", 64, true, "rallyscript_eng.txt"},
+        {"../x", 64, true, "rallyscript_eng.txt"},
+        {"abcdefghijklmnopqrstuvw", 64, true, "rallyscript_abcdefghijklmnopqrstuvw.txt"},   // 23
+        {"abcdefghijklmnopqrstuvwx", 64, true, "rallyscript_eng.txt"},                      // 24
+        {"eng", 19, false, ""},
+        {"eng", 20, true, "rallyscript_eng.txt"},
+    };
+    for (const Case& c : cases) {
+        char buffer[64] = "junk";
+        EXPECT_EQ(TextBundle::localizedFileName("rallyscript_", c.language, buffer, c.size), c.ok) << c.want;
+        EXPECT_STREQ(buffer, c.want);
+    }
+}
+
 class TextBundleFontTest : public EngineTest {
 protected:
     void SetUp() override {

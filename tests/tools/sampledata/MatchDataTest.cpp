@@ -8,17 +8,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "SoundAnalysis.h"
 #include "framework/core/GameConstants.h"
-#include "framework/core/ResourceManager.h"
 #include "framework/scene3d/AnimChannel.h"
 #include "framework/scene3d/Animation3D.h"
 #include "framework/scene3d/Scene3D.h"
@@ -27,25 +24,12 @@
 #include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteScene.h"
 #include "framework/texture/Sprite.h"
-#include "platform/Device3D.h"
 #include "platform/DeviceTexture.h"
-#include "platform/FileStream.h"
-#include "platform/FileSystem.h"
-#include "testing/EngineTest.h"
-#include "testing/RecordingDevice3D.h"
+#include "tests/tools/sampledata/SceneDataTest.h"
 
 namespace {
 
 constexpr double kStepsPerSecond = 30.0;   // "game_frame_per_sec" of the sample data
-
-double toDouble(Fixed f) { return f.raw / 65536.0; }
-
-std::vector<std::string> words(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
-}
 
 bool showing(const SpriteLayer* layer) { return layer != nullptr && layer->playing != 0 && layer->visible != 0; }
 
@@ -59,27 +43,13 @@ bool offScreen(const SpriteLayer* layer) {
     return x + layer->spriteWidth() <= 0 || x >= 320 || y + layer->spriteHeight() <= 0 || y >= 240;
 }
 
-std::string readFile(const std::string& file) {
-    FileStream* stream = FileStream::open(file.c_str(), "rb", kSourceAny);
-    if (stream == nullptr) return {};
-    std::string bytes;
-    for (int c = stream->getChar(); c >= 0; c = stream->getChar()) bytes += static_cast<char>(c);
-    FileStream::close(stream);
-    return bytes;
-}
-
 // The build's data mounted as the game mounts it, scenes loaded as the match and the versus
 // load them (the match's two batched, on one resource manager).
-class MatchData : public EngineTest {
+class MatchData : public SceneDataTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        const char* folder = std::getenv("RALLUX_SAMPLE_DATA");
-        ASSERT_NE(folder, nullptr) << "RALLUX_SAMPLE_DATA names the built sample data";
-        FileSystem::setDataFolder(folder);
-        ASSERT_TRUE(FileSystem::mountArchive("data_320.cfl"));
-        Device3D::setCurrent(&m_device);
-        ASSERT_TRUE(m_resources.init());
+        SceneDataTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         for (auto* scene : {&m_text, &m_score, &m_versus}) scene->init(&m_resources);
         m_text.load("game_text.fls", true);
         m_score.load("game_score.fls", true);
@@ -88,7 +58,7 @@ protected:
     }
     void TearDown() override {
         for (auto* scene : {&m_text, &m_score, &m_versus}) scene->unload();
-        m_resources.shutdown();
+        SceneDataTest::TearDown();
     }
 
     SpriteScene& scene(const std::string& file) {
@@ -104,8 +74,6 @@ protected:
         return limit + 1;
     }
 
-    RecordingDevice3D m_device;
-    ResourceManager m_resources;
     SpriteScene m_text, m_score, m_versus;
 };
 
@@ -220,7 +188,9 @@ TEST_F(MatchData, DeuceLayerHoldsOnlyItsOwnAndNothingOnTheBannersLoopsOrRetrigge
             if (const SpriteAnimation* a = l->findAnimation(name)) {
                 ++knownHere;
                 EXPECT_EQ(a->loop, 0) << name;
-                EXPECT_EQ(a->retrigger, 0) << name;
+                // The serve banners come again at every serve; no other banner starts over.
+                const bool serve = std::strcmp(name, "yourserve_in") == 0 || std::strcmp(name, "com_in") == 0;
+                EXPECT_EQ(a->retrigger, serve ? 1 : 0) << name;
                 EXPECT_EQ(a->followUp != 0, std::strcmp(name, "over_in") == 0) << name;
             }
         EXPECT_EQ(knownHere, l->animationCount()) << "an animation the match never plays";
@@ -248,6 +218,15 @@ TEST_F(MatchData, DeuceLayerHoldsOnlyItsOwnAndNothingOnTheBannersLoopsOrRetrigge
 // The lost match as the HUD runs it, a step at a time with the clock in steps: YOU LOSE, then
 // CONTINUE? and the countdown 9 .. 0 a second apart, then INTRO, GAME OVER, "over_out", and the
 // ranking asked for. With the deuce banner up or down.
+// The match plays the point panel at every point and a serve banner at every serve without
+// forcing them; after the first time the layer's current animation is already that one.
+TEST_F(MatchData, ThePointPanelAndTheServeBannersStartOverEachTime) {
+    for (const char* layer : {"game_score__00", "game_score_04", "game_score_07"})
+        EXPECT_EQ(m_score.findLayer(layer)->findAnimation("score_in")->retrigger, 1) << layer;
+    EXPECT_EQ(m_text.findLayer("game_your_00")->findAnimation("yourserve_in")->retrigger, 1);
+    EXPECT_EQ(m_text.findLayer("game_com_00")->findAnimation("com_in")->retrigger, 1);
+}
+
 TEST_F(MatchData, LostMatchBannersRunToTheRankingRequest) {
     constexpr int kDigitSteps = 30;   // "ContinueNumLength" 1000 ms at 30 steps a second
     for (const char* deuce : {"deuce_out", "deuce_in"}) {
@@ -490,7 +469,7 @@ TEST_F(MatchData, ConstantsGiveTheMatchItsRules) {
 // Sounds that outlast their banner are cut when the match moves on (or pile up with the next).
 TEST_F(MatchData, SoundsFitTheBannersTheyPlayUnder) {
     const auto seconds = [](const char* file) {
-        const WavFile w = parseWav(readFile(file));
+        const WavFile w = parseWav(dataFileBytes(file));
         EXPECT_TRUE(w.valid) << file;
         return w.rate > 0 ? static_cast<double>(w.samples.size()) / w.rate : 0.0;
     };

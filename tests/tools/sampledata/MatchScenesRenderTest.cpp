@@ -6,71 +6,37 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
+#include <utility>
 
-#include "framework/core/ResourceManager.h"
 #include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteScene.h"
-#include "platform/Device3D.h"
-#include "platform/Display.h"
-#include "platform/FileSystem.h"
-#include "testing/HeadlessDisplayTest.h"
+#include "tests/tools/sampledata/ScenePictureTest.h"
 #include "tools/sampledata/CharacterLooks.h"
 
 namespace {
 
 constexpr std::uint32_t kGrey = 0xFF808080u;   // the tournament's clear, where no venue is drawn
 
-int channel(std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-
-int channelDistance(std::uint32_t a, std::uint32_t b) {
-    int most = 0;
-    for (int shift = 0; shift <= 16; shift += 8) most = std::max(most, std::abs(channel(a, shift) - channel(b, shift)));
-    return most;
-}
-
 std::uint32_t mid(std::uint32_t a, std::uint32_t b) {
     std::uint32_t out = 0;
     for (int shift = 0; shift <= 16; shift += 8)
-        out |= static_cast<std::uint32_t>((channel(a, shift) + channel(b, shift)) / 2) << shift;
+        out |= static_cast<std::uint32_t>((ScreenPicture::channel(a, shift) + ScreenPicture::channel(b, shift)) / 2) << shift;
     return out;
 }
 
-class MatchPictures : public HeadlessDisplayTest {
+class MatchPictures : public ScenePictureTest {
 protected:
-    void SetUp() override {
-        HeadlessDisplayTest::SetUp();
-        const char* folder = std::getenv("RALLUX_SAMPLE_DATA");
-        ASSERT_NE(folder, nullptr);
-        FileSystem::setDataFolder(folder);
-        ASSERT_TRUE(FileSystem::mountArchive("data_320.cfl"));
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(m_resources.init());
-        std::filesystem::create_directories(RALLUX_SCREENSHOT_DIR);
-    }
     void TearDown() override {
         m_text.unload();
         m_score.unload();
         m_versus.unload();
-        m_resources.shutdown();
-        HeadlessDisplayTest::TearDown();
+        ScenePictureTest::TearDown();
     }
 
-    void load(SpriteScene& scene, const char* file, bool batch) {
-        scene.init(&m_resources);
-        scene.load(file, batch);
-        ASSERT_TRUE(scene.isLoaded()) << file;
-        scene.restartAll();
-    }
     void loadMatch() {
         load(m_text, "game_text.fls", true);
         load(m_score, "game_score.fls", true);
-    }
-    void tick(SpriteScene& scene, int steps) {
-        for (int i = 0; i < steps; ++i) scene.updateAll();
     }
     void frame(SpriteScene& scene, const char* layer, std::int32_t n) {
         SpriteLayer* l = scene.findLayer(layer);
@@ -78,37 +44,11 @@ protected:
         l->state.frame = n;
     }
     // Clears, draws the loaded scenes in the match's order, saves "match_<name>.png".
-    void draw(const std::string& name) {
-        Device3D* d = Device3D::current();
-        d->clear(kGrey, kFixedOne, kClearColour | kClearDepth);
-        d->beginScene();
-        for (SpriteScene* s : {&m_versus, &m_score, &m_text})
-            if (s->isLoaded()) s->drawAll();
-        d->endScene();
-        EXPECT_TRUE(Display::saveScreenshot((std::string(RALLUX_SCREENSHOT_DIR) + "/match_" + name + ".png").c_str()));
-        m_pixels.assign(static_cast<std::size_t>(Display::kWidth * Display::kHeight), 0);
-        ASSERT_TRUE(Display::readPixels(m_pixels.data()));
-    }
-    std::uint32_t at(int x, int y) const { return m_pixels[static_cast<std::size_t>(y * Display::kWidth + x)]; }
-    // Near-white pixels in the rectangle: lettering and digits.
-    int light(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                n += channel(at(x, y), 0) > 200 && channel(at(x, y), 8) > 200 && channel(at(x, y), 16) > 200 ? 1 : 0;
-        return n;
-    }
+    void draw(const std::string& name) { drawScenes(kGrey, {&m_versus, &m_score, &m_text}, "match_" + name); }
     // Pixels of the clear grey left in the rectangle.
-    int bare(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += channelDistance(at(x, y), kGrey) <= 6 ? 1 : 0;
-        return n;
-    }
+    int bare(int x0, int y0, int x1, int y1) const { return ScreenPicture::bare(x0, y0, x1, y1, kGrey); }
 
-    ResourceManager m_resources;
     SpriteScene m_text, m_score, m_versus;
-    std::vector<std::uint32_t> m_pixels;
 };
 
 TEST_F(MatchPictures, TheMatchOpensWithItsRoundOverTheScoreBar) {

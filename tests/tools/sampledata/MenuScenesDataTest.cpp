@@ -5,50 +5,21 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
 
-#include "framework/core/ResourceManager.h"
 #include "framework/sprite2d/SpriteAnimation.h"
 #include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteScene.h"
-#include "platform/Device3D.h"
-#include "platform/FileSystem.h"
-#include "testing/EngineTest.h"
-#include "testing/RecordingDevice3D.h"
+#include "tests/tools/sampledata/SceneDataTest.h"
 
 namespace {
 
 const char* const kMenuScenes[] = {"main.fls",   "yes_no.fls",         "select.fls", "option.fls",
                                    "key_helper.fls", "game_optionkey.fls", "level.fls"};
 
-double toDouble(Fixed f) { return f.raw / 65536.0; }
-
-class MenuScenes : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        const char* folder = std::getenv("RALLUX_SAMPLE_DATA");
-        ASSERT_NE(folder, nullptr) << "RALLUX_SAMPLE_DATA names the built sample data";
-        FileSystem::setDataFolder(folder);
-        ASSERT_TRUE(FileSystem::mountArchive("data_320.cfl"));
-        Device3D::setCurrent(&m_device);
-        ASSERT_TRUE(m_resources.init());
-    }
-    void TearDown() override { m_resources.shutdown(); }
-
-    std::unique_ptr<SpriteScene> load(const char* file) {
-        auto scene = std::make_unique<SpriteScene>();
-        scene->init(&m_resources);
-        scene->load(file, false);
-        return scene;
-    }
-
-    RecordingDevice3D m_device;
-    ResourceManager m_resources;
-};
+using MenuScenes = SceneDataTest;
 
 const SpriteKeyframe* firstKey(const SpriteLayer* layer, const char* animation) {
     const SpriteAnimation* a = layer != nullptr ? layer->findAnimation(animation) : nullptr;

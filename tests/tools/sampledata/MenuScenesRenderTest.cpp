@@ -5,96 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "framework/core/ResourceManager.h"
 #include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteScene.h"
-#include "platform/Device3D.h"
 #include "platform/Display.h"
-#include "platform/FileSystem.h"
-#include "testing/HeadlessDisplayTest.h"
+#include "tests/tools/sampledata/ScenePictureTest.h"
 
 namespace {
 
 constexpr std::uint32_t kGrey = 0xFF808080u;   // what the menu screens clear to
 
-class MenuPictures : public HeadlessDisplayTest {
+class MenuPictures : public ScenePictureTest {
 protected:
-    void SetUp() override {
-        HeadlessDisplayTest::SetUp();
-        const char* folder = std::getenv("RALLUX_SAMPLE_DATA");
-        ASSERT_NE(folder, nullptr);
-        FileSystem::setDataFolder(folder);
-        ASSERT_TRUE(FileSystem::mountArchive("data_320.cfl"));
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(m_resources.init());
-        std::filesystem::create_directories(RALLUX_SCREENSHOT_DIR);
-    }
     void TearDown() override {
-        m_scene.unload();
         m_overlay.unload();
-        m_resources.shutdown();
+        ScenePictureTest::TearDown();
     }
 
-    void load(SpriteScene& scene, const char* file) {
-        scene.unload();
-        scene.init(&m_resources);
-        scene.load(file, false);
-        ASSERT_TRUE(scene.isLoaded()) << file;
-        scene.restartAll();
-    }
     // Clears to the menus' grey, draws the scene (and the overlay when loaded), saves
     // "menu_<name>.png" and reads the picture back.
-    void draw(const std::string& name) {
-        Device3D* device = Device3D::current();
-        device->clear(kGrey, kFixedOne, kClearColour | kClearDepth);
-        device->beginScene();
-        m_scene.drawAll();
-        if (m_overlay.isLoaded()) m_overlay.drawAll();
-        device->endScene();
-        EXPECT_TRUE(Display::saveScreenshot((std::string(RALLUX_SCREENSHOT_DIR) + "/menu_" + name + ".png").c_str()));
-        m_pixels.assign(static_cast<std::size_t>(Display::kWidth * Display::kHeight), 0);
-        ASSERT_TRUE(Display::readPixels(m_pixels.data()));
-    }
-    std::uint32_t at(int x, int y) const { return m_pixels[static_cast<std::size_t>(y * Display::kWidth + x)]; }
-    static int channel(std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-    // Near-white pixels in the rectangle: the lettering is the only thing that light.
-    int light(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const std::uint32_t c = at(x, y);
-                n += channel(c, 0) > 200 && channel(c, 8) > 200 && channel(c, 16) > 200 ? 1 : 0;
-            }
-        return n;
-    }
-    // Pixels of the menus' clear grey left showing (as the 565 framebuffer keeps it): none
-    // where a page covers the screen, but for a few of its own greys.
-    int bareGrey() const {
-        int n = 0;
-        for (const std::uint32_t c : m_pixels) {
-            bool grey = true;
-            for (int shift = 0; shift <= 16; shift += 8) grey = grey && std::abs(channel(c, shift) - 0x80) <= 6;
-            n += grey ? 1 : 0;
-        }
-        return n;
-    }
-    // Warm pixels (much more red than blue): the highlights; the pages themselves are blue.
-    int gold(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += channel(at(x, y), 16) > 150 && channel(at(x, y), 16) - channel(at(x, y), 0) > 80 ? 1 : 0;
-        return n;
-    }
+    void draw(const std::string& name) { drawScenes(kGrey, {&m_scene, &m_overlay}, "menu_" + name); }
+    // Pixels of the menus' clear grey left showing: none where a page covers the screen, but
+    // for a few of its own greys.
+    int bareGrey() const { return bare(0, 0, Display::kWidth, Display::kHeight, kGrey); }
 
-    ResourceManager m_resources;
-    SpriteScene m_scene;
     SpriteScene m_overlay;
-    std::vector<std::uint32_t> m_pixels;
 };
 
 TEST_F(MenuPictures, MainMenuTurnsEachEntryToTheFrontWithItsRing) {
@@ -106,7 +42,7 @@ TEST_F(MenuPictures, MainMenuTurnsEachEntryToTheFrontWithItsRing) {
         draw("main_" + std::to_string(pose));
         EXPECT_LT(bareGrey(), 200) << "the page covers the screen";
         EXPECT_GT(light(104, 144, 216, 184), 50) << "the front panel's label";
-        EXPECT_GT(gold(93, 85, 227, 195), 400) << "the ring round it";
+        EXPECT_GT(warm(93, 85, 227, 195), 400) << "the ring round it";
     }
     // Half way between two poses the panels are on their way round.
     m_scene.seekAll(Fixed::fromRaw(Fixed::fromInt(12).raw + 0x8000));
@@ -117,10 +53,10 @@ TEST_F(MenuPictures, MainMenuTurnsEachEntryToTheFrontWithItsRing) {
     m_overlay.play("show", false);
     m_overlay.play("sel_no", false);
     draw("main_quit_no");
-    const int noLit = gold(166, 126, 242, 156);
+    const int noLit = warm(166, 126, 242, 156);
     m_overlay.play("sel_yes", false);
     draw("main_quit_yes");
-    EXPECT_GT(gold(78, 126, 154, 156), 300) << "YES lit";
+    EXPECT_GT(warm(78, 126, 154, 156), 300) << "YES lit";
     EXPECT_GT(noLit, 300) << "NO lit";
     EXPECT_GT(light(56, 80, 264, 104), 90) << "Are you sure?";
 }
@@ -137,7 +73,7 @@ TEST_F(MenuPictures, CharacterSelectShowsFacesCoversCursorAndDetails) {
     EXPECT_GT(light(88, 4, 232, 20), 100) << "the title";
     EXPECT_GT(light(6, 174, 94, 210), 40) << "the player's name and age";
     EXPECT_GT(light(226, 174, 314, 210), 40) << "the rival's";
-    EXPECT_GT(gold(100, 34, 160, 94), 40) << "the cursor round cell 0";
+    EXPECT_GT(warm(100, 34, 160, 94), 40) << "the cursor round cell 0";
     // Cells 4 and 5 are covered: their faces' colours are gone under the padlock's grey.
     const std::uint32_t covered = at(130, 170);
     EXPECT_LT(channel(covered, 16) - channel(covered, 0), 20) << "grey, not the face";
@@ -183,7 +119,7 @@ TEST_F(MenuPictures, KeyHelperPauseAndLevelBadgeAreLegible) {
     for (const int y : {75, 111, 147}) {
         m_overlay.findLayer("white_00")->state.y = Fixed::fromInt(y);
         draw("pause_" + std::to_string(y));
-        EXPECT_GT(gold(72, y, 248, y + 24), 500) << "the highlight";
+        EXPECT_GT(warm(72, y, 248, y + 24), 500) << "the highlight";
         EXPECT_GT(light(72, y + 4, 248, y + 20), 30) << "its label";
     }
     m_overlay.findLayer("white_00")->state.y = Fixed::fromInt(75);

@@ -6,43 +6,31 @@
 
 #include <bit>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
-#include "framework/core/ResourceManager.h"
 #include "framework/sprite2d/SpriteAnimation.h"
 #include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteScene.h"
 #include "framework/texture/Sprite.h"
-#include "platform/Device3D.h"
 #include "platform/DeviceTexture.h"
-#include "platform/FileSystem.h"
-#include "testing/EngineTest.h"
-#include "testing/RecordingDevice3D.h"
+#include "tests/tools/sampledata/SceneDataTest.h"
 
 namespace {
 
-class RankingScene : public EngineTest {
+class RankingScene : public SceneDataTest {
 protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        const char* folder = std::getenv("RALLUX_SAMPLE_DATA");
-        ASSERT_NE(folder, nullptr) << "RALLUX_SAMPLE_DATA names the built sample data";
-        FileSystem::setDataFolder(folder);
-        ASSERT_TRUE(FileSystem::mountArchive("data_320.cfl"));
-        Device3D::setCurrent(&m_device);
-        ASSERT_TRUE(m_resources.init());
+        SceneDataTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         m_scene.init(&m_resources);
         m_scene.load("ranking.fls", false);
         ASSERT_TRUE(m_scene.isLoaded());
     }
     void TearDown() override {
         m_scene.unload();
-        m_resources.shutdown();
+        SceneDataTest::TearDown();
     }
 
-    RecordingDevice3D m_device;
-    ResourceManager m_resources;
     SpriteScene m_scene;
 };
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -13,17 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "framework/core/ResourceManager.h"
 #include "framework/sprite2d/SpriteAnimation.h"
 #include "framework/sprite2d/SpriteFileReader.h"
 #include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteScene.h"
-#include "platform/Device3D.h"
 #include "platform/Display.h"
 #include "platform/FileStream.h"
-#include "platform/FileSystem.h"
-#include "testing/EngineTest.h"
-#include "testing/RecordingDevice3D.h"
+#include "tests/tools/sampledata/SceneDataTest.h"
 
 namespace {
 
@@ -66,15 +61,6 @@ bool readSceneFile(const char* file, std::vector<FileLayer>& out) {
     return ok;
 }
 
-std::string readText(const std::string& file) {
-    FileStream* stream = FileStream::open(file.c_str(), "rb", kSourceAny);
-    if (stream == nullptr) return {};
-    std::string text;
-    for (int c = stream->getChar(); c >= 0; c = stream->getChar()) text += static_cast<char>(c);
-    FileStream::close(stream);
-    return text;
-}
-
 std::string listOf(const std::string& scene) { return scene.substr(0, scene.size() - 4) + ".txt"; }
 
 bool endsInDigit(const char* name) {
@@ -82,36 +68,9 @@ bool endsInDigit(const char* name) {
     return !s.empty() && s.back() >= '0' && s.back() <= '9';
 }
 
-double toDouble(Fixed f) { return f.raw / 65536.0; }
-
 // The build's data folder with "data_320.cfl" mounted, and a recording device, so that scenes
 // load as the game loads them (the pictures need no real device to be measured).
-class SampleScenes : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        const char* folder = std::getenv("RALLUX_SAMPLE_DATA");
-        ASSERT_NE(folder, nullptr) << "RALLUX_SAMPLE_DATA names the built sample data";
-        FileSystem::setDataFolder(folder);
-        ASSERT_TRUE(FileSystem::mountArchive("data_320.cfl"));
-        Device3D::setCurrent(&m_device);
-        ASSERT_TRUE(m_resources.init());
-    }
-    void TearDown() override {
-        m_resources.shutdown();
-    }
-
-    // Loads a scene into a fresh object on the shared resource manager.
-    std::unique_ptr<SpriteScene> load(const char* file) {
-        auto scene = std::make_unique<SpriteScene>();
-        scene->init(&m_resources);
-        scene->load(file, false);
-        return scene;
-    }
-
-    RecordingDevice3D m_device;
-    ResourceManager m_resources;
-};
+using SampleScenes = SceneDataTest;
 
 TEST_F(SampleScenes, EverySceneLoadsWithAnIntroAndASpriteOnEveryLayer) {
     for (const char* file : kScenes) {
@@ -166,7 +125,7 @@ TEST_F(SampleScenes, SpriteAndImageNamesBelongToOneSceneAndFrameNamesCannotColli
     std::set<std::string> images;
     for (const char* file : kScenes) {
         SCOPED_TRACE(file);
-        const std::string list = readText(listOf(file));
+        const std::string list = dataFileBytes(listOf(file));
         ASSERT_FALSE(list.empty());
         std::istringstream lines(list);
         std::set<std::string> imagesHere;

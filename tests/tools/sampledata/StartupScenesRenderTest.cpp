@@ -5,19 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "framework/core/ResourceManager.h"
-#include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteScene.h"
-#include "platform/Device3D.h"
-#include "platform/Display.h"
-#include "platform/FileSystem.h"
-#include "testing/HeadlessDisplayTest.h"
+#include "tests/tools/sampledata/ScenePictureTest.h"
 
 namespace {
 
@@ -25,65 +16,10 @@ constexpr std::uint32_t kWhite = 0xFFFFFFFFu;   // the logo screen's clear
 constexpr std::uint32_t kBlack = 0xFF000000u;   // the loading picture's
 constexpr std::uint32_t kGrey = 0xFF808080u;    // the title's
 
-int channelDistance(std::uint32_t a, std::uint32_t b) {
-    int most = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-        most = std::max(most, d < 0 ? -d : d);
-    }
-    return most;
-}
-
-class StartupPictures : public HeadlessDisplayTest {
+class StartupPictures : public ScenePictureTest {
 protected:
-    void SetUp() override {
-        HeadlessDisplayTest::SetUp();
-        const char* folder = std::getenv("RALLUX_SAMPLE_DATA");
-        ASSERT_NE(folder, nullptr);
-        FileSystem::setDataFolder(folder);
-        ASSERT_TRUE(FileSystem::mountArchive("data_320.cfl"));
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(m_resources.init());
-        std::filesystem::create_directories(RALLUX_SCREENSHOT_DIR);
-    }
-    void TearDown() override {
-        m_scene.unload();
-        m_resources.shutdown();
-    }
-
-    void load(const char* file) {
-        m_scene.unload();
-        m_scene.init(&m_resources);
-        m_scene.load(file, false);
-        ASSERT_TRUE(m_scene.isLoaded()) << file;
-        m_scene.restartAll();
-    }
-    void tick(int steps) {
-        for (int i = 0; i < steps; ++i) m_scene.updateAll();
-    }
     // Clears, draws the scene, saves "<name>.png" and reads the picture back.
-    void draw(std::uint32_t clear, const std::string& name) {
-        Device3D* device = Device3D::current();
-        device->clear(clear, kFixedOne, kClearColour | kClearDepth);
-        device->beginScene();
-        m_scene.drawAll();
-        device->endScene();
-        EXPECT_TRUE(Display::saveScreenshot((std::string(RALLUX_SCREENSHOT_DIR) + "/" + name + ".png").c_str()));
-        m_pixels.assign(static_cast<std::size_t>(Display::kWidth * Display::kHeight), 0);
-        ASSERT_TRUE(Display::readPixels(m_pixels.data()));
-    }
-    std::uint32_t at(int x, int y) const { return m_pixels[static_cast<std::size_t>(y * Display::kWidth + x)]; }
-    // How many pixels of the rectangle differ clearly from the colour.
-    int differing(int x0, int y0, int x1, int y1, std::uint32_t colour) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += channelDistance(at(x, y), colour) > 40 ? 1 : 0;
-        return n;
-    }
-
-    ResourceManager m_resources;
-    SpriteScene m_scene;
-    std::vector<std::uint32_t> m_pixels;
+    void draw(std::uint32_t clear, const std::string& name) { drawScenes(clear, {&m_scene}, name); }
 };
 
 TEST_F(StartupPictures, DeviceLogoSlidesInOnWhiteAndFadesOut) {

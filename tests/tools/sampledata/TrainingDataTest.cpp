@@ -7,67 +7,27 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "framework/core/GameConstants.h"
-#include "framework/core/ResourceManager.h"
 #include "framework/math/FixedMath.h"
 #include "framework/scene3d/RenderableNode.h"
 #include "framework/sprite2d/SpriteAnimation.h"
 #include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteScene.h"
 #include "framework/texture/Sprite.h"
-#include "platform/Device3D.h"
 #include "platform/DeviceTexture.h"
-#include "platform/FileStream.h"
-#include "testing/RecordingDevice3D.h"
-#include "tests/tools/sampledata/ModelDataTest.h"
+#include "tests/tools/sampledata/SceneDataTest.h"
 
 namespace {
 
-class TrainingData : public SampleDataTest {
-protected:
-    void SetUp() override {
-        SampleDataTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) return;
-        Device3D::setCurrent(&m_device);
-        ASSERT_TRUE(m_resources.init());
-    }
-    void TearDown() override { m_resources.shutdown(); }
-
-    std::unique_ptr<SpriteScene> load(const std::string& file, bool batch) {
-        auto scene = std::make_unique<SpriteScene>();
-        scene->init(&m_resources);
-        scene->load(file.c_str(), batch);
-        return scene;
-    }
-
-    RecordingDevice3D m_device;
-    ResourceManager m_resources;
-};
+using TrainingData = SceneDataTest;
 
 void expectNear(Vec3 v, double x, double y, double z, double tolerance, const std::string& what) {
     EXPECT_NEAR(toDouble(v.x), x, tolerance) << what;
     EXPECT_NEAR(toDouble(v.y), y, tolerance) << what;
     EXPECT_NEAR(toDouble(v.z), z, tolerance) << what;
-}
-
-std::string fileText(const char* name) {
-    FileStream* s = FileStream::open(name, "rb", 0);
-    if (s == nullptr) return {};
-    std::string text;
-    for (int c = s->getChar(); c >= 0; c = s->getChar()) text += static_cast<char>(c);
-    FileStream::close(s);
-    return text;
-}
-
-std::vector<std::string> words(const char* text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;) out.push_back(w);
-    return out;
 }
 
 TEST_F(TrainingData, EveryLayerAndAnimationTheTrainingsLookUpIsThereAndNothingLoops) {
@@ -211,7 +171,7 @@ TEST_F(TrainingData, ScriptsHoldTheirLinesAndEachFitsFromWhereItIsDrawn) {
     };
     for (const Script& s : {Script{"servescript_eng.txt", 3}, Script{"rallyscript_eng.txt", 3}, Script{"receivescript_eng.txt", 7}}) {
         SCOPED_TRACE(s.file);
-        const std::string text = fileText(s.file);
+        const std::string text = dataFileBytes(s.file);
         ASSERT_FALSE(text.empty());
         EXPECT_EQ(text.back(), '\n');
         EXPECT_EQ(text.find('\r'), std::string::npos);

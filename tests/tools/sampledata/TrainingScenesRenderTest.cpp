@@ -4,90 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
-#include "framework/core/ResourceManager.h"
 #include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteScene.h"
-#include "platform/Device3D.h"
-#include "platform/Display.h"
-#include "platform/FileSystem.h"
-#include "testing/HeadlessDisplayTest.h"
+#include "tests/tools/sampledata/ScenePictureTest.h"
 
 namespace {
 
 constexpr std::uint32_t kGrey = 0xFF808080u;   // what the trainings clear to under the court
 
-class TrainingPictures : public HeadlessDisplayTest {
+class TrainingPictures : public ScenePictureTest {
 protected:
-    void SetUp() override {
-        HeadlessDisplayTest::SetUp();
-        const char* folder = std::getenv("RALLUX_SAMPLE_DATA");
-        ASSERT_NE(folder, nullptr);
-        FileSystem::setDataFolder(folder);
-        ASSERT_TRUE(FileSystem::mountArchive("data_320.cfl"));
-        ASSERT_NE(device, nullptr);
-        ASSERT_TRUE(m_resources.init());
-        std::filesystem::create_directories(RALLUX_SCREENSHOT_DIR);
-    }
-    void TearDown() override {
-        m_scene.unload();
-        m_resources.shutdown();
-    }
-
-    void load(const char* file) {
-        m_scene.unload();
-        m_scene.init(&m_resources);
-        m_scene.load(file, false);
-        ASSERT_TRUE(m_scene.isLoaded()) << file;
-        m_scene.restartAll();
-    }
-    void tick(int steps) {
-        for (int i = 0; i < steps; ++i) m_scene.updateAll();
-    }
-    void draw(const std::string& name) {
-        Device3D* device = Device3D::current();
-        device->clear(kGrey, kFixedOne, kClearColour | kClearDepth);
-        device->beginScene();
-        m_scene.drawAll();
-        device->endScene();
-        EXPECT_TRUE(Display::saveScreenshot((std::string(RALLUX_SCREENSHOT_DIR) + "/training_" + name + ".png").c_str()));
-        m_pixels.assign(static_cast<std::size_t>(Display::kWidth * Display::kHeight), 0);
-        ASSERT_TRUE(Display::readPixels(m_pixels.data()));
-    }
-    std::uint32_t at(int x, int y) const { return m_pixels[static_cast<std::size_t>(y * Display::kWidth + x)]; }
-    static int channel(std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
-    int count(int x0, int y0, int x1, int y1, bool (*test)(std::uint32_t)) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
-        return n;
-    }
-    // Near-white: lettering.
-    int light(int x0, int y0, int x1, int y1) const {
-        return count(x0, y0, x1, y1, [](std::uint32_t c) {
-            return channel(c, 0) > 200 && channel(c, 8) > 200 && channel(c, 16) > 200;
-        });
-    }
-    // Much more red than blue: the highlights, the gold digits and stamps.
-    int gold(int x0, int y0, int x1, int y1) const {
-        return count(x0, y0, x1, y1, [](std::uint32_t c) { return channel(c, 16) > 150 && channel(c, 16) - channel(c, 0) > 80; });
-    }
+    void draw(const std::string& name) { drawScenes(kGrey, {&m_scene}, "training_" + name); }
     // The clear grey left showing.
-    int bare(int x0, int y0, int x1, int y1) const {
-        return count(x0, y0, x1, y1, [](std::uint32_t c) {
-            for (int shift = 0; shift <= 16; shift += 8)
-                if (std::abs(channel(c, shift) - 0x80) > 6) return false;
-            return true;
-        });
-    }
-
-    ResourceManager m_resources;
-    SpriteScene m_scene;
-    std::vector<std::uint32_t> m_pixels;
+    int bare(int x0, int y0, int x1, int y1) const { return ScreenPicture::bare(x0, y0, x1, y1, kGrey); }
 };
 
 TEST_F(TrainingPictures, HowToPagesShowTitleKeysAndWayOnAndLeaveTheScriptBandPlain) {
@@ -98,7 +29,7 @@ TEST_F(TrainingPictures, HowToPagesShowTitleKeysAndWayOnAndLeaveTheScriptBandPla
         EXPECT_LT(bare(0, 0, 320, 240), 20) << "the page covers the screen";
         EXPECT_GT(light(40, 4, 280, 36), 300) << "the title";
         EXPECT_GT(light(240, 48, 320, 120), 60) << "the keys' uses";
-        EXPECT_GT(gold(100, 216, 220, 236), 100) << "RETURN: continue";
+        EXPECT_GT(warm(100, 216, 220, 236), 100) << "RETURN: continue";
         EXPECT_EQ(light(0, 146, 320, 211), 0) << "nothing drawn where the script goes";
     }
 }
@@ -123,7 +54,7 @@ TEST_F(TrainingPictures, LevelMenuSettlesShowsItsBarAndCoversAndTheLiftedDescrip
         m_scene.findLayer("white_00")->state.y = Fixed::fromInt(85 + 28 * cursor);
         draw("ending_locked_" + std::to_string(cursor));
         const int y = 85 + 28 * cursor;
-        EXPECT_GT(gold(16, y, 140, y + 24), 1500) << "the bar on entry " << cursor;
+        EXPECT_GT(warm(16, y, 140, y + 24), 1500) << "the bar on entry " << cursor;
         EXPECT_GT(light(16, y + 4, 140, y + 20), 40) << "the entry's label over the bar";
     }
     EXPECT_GT(light(60, 38, 260, 70), 200) << "SELECT LEVEL";
@@ -141,9 +72,9 @@ TEST_F(TrainingPictures, LevelMenuSettlesShowsItsBarAndCoversAndTheLiftedDescrip
     tick(1);
     m_scene.findLayer("white_00")->state.y = Fixed::fromInt(65 + 28);
     draw("ending_receive");
-    EXPECT_GT(gold(16, 93, 140, 117), 1500) << "the bar on LEVEL 2, lifted";
+    EXPECT_GT(warm(16, 93, 140, 117), 1500) << "the bar on LEVEL 2, lifted";
     EXPECT_GT(light(16, 65 + 4, 140, 65 + 20), 40) << "LEVEL 1 lifted to the bar's row";
-    EXPECT_GT(gold(144, 62, 318, 116), 200) << "the panel's rim";
+    EXPECT_GT(warm(144, 62, 318, 116), 200) << "the panel's rim";
     EXPECT_LT(light(150, 70, 318, 108), 10) << "the panel is plain for the script";
 }
 
@@ -157,8 +88,8 @@ TEST_F(TrainingPictures, ResultPanelShowsItsDigitsAndOneVerdict) {
         for (int d = 0; d < 3; ++d) m_scene.findLayer(("training_num_0" + std::to_string(d)).c_str())->state.frame = 9 - d;
         draw(std::string("total_") + verdict);
         EXPECT_GT(light(110, 58, 210, 92), 200) << "RESULT";
-        EXPECT_GT(gold(130, 96, 190, 134), 150) << "the digits";
-        const int stamp = gold(70, 138, 250, 166) + light(70, 138, 250, 166);
+        EXPECT_GT(warm(130, 96, 190, 134), 150) << "the digits";
+        const int stamp = warm(70, 138, 250, 166) + light(70, 138, 250, 166);
         if (std::string(verdict) == "INTRO")
             EXPECT_LT(stamp, 30) << "no verdict on the rally's result";
         else
@@ -182,7 +113,7 @@ TEST_F(TrainingPictures, HudsShowTheirDigitsClearOfTheLevelBadgeAndNiceGoesAway)
         if (h.firstExtra != nullptr)
             for (int d = 0; d < 3; ++d) m_scene.findLayer((h.firstExtra + std::to_string(d)).c_str())->state.frame = 7 - d;
         draw(std::string(h.file).substr(0, std::string(h.file).size() - 4));
-        EXPECT_GT(gold(6, 6, 226, 56), 60) << "the digits";
+        EXPECT_GT(warm(6, 6, 226, 56), 60) << "the digits";
         EXPECT_GT(light(6, 6, 226, 56), 60) << "the labels";
         EXPECT_EQ(bare(226, 0, 320, 240), 94 * 240) << "the level badge's corner and the court stay clear";
     }
@@ -194,7 +125,7 @@ TEST_F(TrainingPictures, HudsShowTheirDigitsClearOfTheLevelBadgeAndNiceGoesAway)
     m_scene.play("nice", true);
     tick(8);
     draw("nice");
-    EXPECT_GT(gold(100, 40, 220, 100), 300) << "NICE!";
+    EXPECT_GT(warm(100, 40, 220, 100), 300) << "NICE!";
     tick(40);
     draw("nice_after");
     EXPECT_EQ(bare(0, 0, 320, 240), 320 * 240) << "put away at its end";

@@ -1,0 +1,194 @@
+// The real program on the build's sample data, into the receive training from the main menu:
+// its how-to page, its level menu and the first ball out of the cannon. The pictures are kept
+// under the build folder (training_program/) to be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "testing/EngineTest.h"
+#include "tests/app/ProgramTestSupport.h"
+
+namespace {
+
+// The title takes Return from about frame 680 and the main menu has loaded by about 1010; two
+// carousel moves bring RECEIVE TRAINING to the front.
+constexpr std::uint32_t kTitleReturn = 840;
+constexpr std::uint32_t kFirstDown = 1040;
+constexpr std::uint32_t kSecondDown = 1080;
+constexpr std::uint32_t kChoose = 1120;
+// The training has loaded and shows its how-to page well before this.
+constexpr std::uint32_t kHowTo = 1380;
+constexpr std::uint32_t kToMenu = 1400;
+constexpr std::uint32_t kMenu = 1470;
+constexpr std::uint32_t kStartLevel = 1500;
+// The cannon fires once its 30-frame cycle has run at half a frame a step: 60 steps.
+constexpr std::uint32_t kBeforeFirstBall = 1600;
+constexpr std::uint32_t kFlightFirst = 1640;
+constexpr std::uint32_t kFlightLast = 1720;
+// F1 over the play, two pictures while paused, then RESUME.
+constexpr std::uint32_t kPause = 1730;
+constexpr std::uint32_t kPausedFirst = 1760;
+constexpr std::uint32_t kPausedLast = 1790;
+constexpr std::uint32_t kResume = 1800;
+constexpr std::uint32_t kResumed = 1840;
+
+std::string sampleData() {
+    const char* data = std::getenv("RALLUX_SAMPLE_DATA");
+    return data != nullptr ? data : "";
+}
+
+// The ball's trail, drawn yellow behind a ball just hit.
+bool isTrail(std::uint32_t c) { return red(c) > 200 && green(c) > 200 && blue(c) < 120; }
+// White text; yellow headings; the orange bar of the menu's chosen entry.
+bool isWhite(std::uint32_t c) { return red(c) > 200 && green(c) > 200 && blue(c) > 200; }
+bool isYellow(std::uint32_t c) { return red(c) > 200 && green(c) > 200 && blue(c) < 100; }
+bool isOrange(std::uint32_t c) { return red(c) > 200 && green(c) > 80 && green(c) < 170 && blue(c) < 80; }
+// The pause menu's chosen entry, RESUME on top: a darker orange bar.
+bool isPauseBar(std::uint32_t c) { return red(c) > 130 && green(c) > 60 && green(c) < 130 && blue(c) < 70; }
+int pauseEntryLit(const Picture& p, int entry) { return p.count(80, 78 + entry * 36, 240, 96 + entry * 36, isPauseBar); }
+
+class TrainingProgramTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (sampleData().empty() || !std::filesystem::exists(sampleData() + "/data_320.cfl"))
+            GTEST_SKIP() << "the sample data are not built";
+        folder = m_data.root().path();
+        kept = std::filesystem::path(sampleData()).parent_path() / "training_program";
+        std::filesystem::create_directories(kept);
+    }
+    void press(std::uint32_t frame, const char* key) {
+        script += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
+    }
+    std::filesystem::path shot(std::uint32_t frame) const { return folder / ("f" + std::to_string(frame) + ".png"); }
+    ProgramResult run(std::uint32_t frames, const std::vector<std::uint32_t>& shots) {
+        const std::filesystem::path file = folder / "script.txt";
+        std::ofstream(file) << script;
+        std::string args = "--headless --frames " + std::to_string(frames) + " --script " + file.string() +
+                           " --save-dir " + (folder / "save").string();
+        for (const std::uint32_t f : shots) args += " --screenshot " + std::to_string(f) + ":" + shot(f).string();
+        return runProgram(args);
+    }
+    void keep(std::uint32_t frame, const std::string& name) const {
+        std::error_code ec;
+        std::filesystem::copy_file(shot(frame), kept / (name + ".png"), std::filesystem::copy_options::overwrite_existing,
+                                   ec);
+        EXPECT_FALSE(ec) << name;
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path kept;
+    std::string script;
+};
+
+TEST_F(TrainingProgramTest, TheReceiveTrainingShowsItsHowToThenItsMenuThenFiresTheFirstBall) {
+    press(kTitleReturn, "Return");
+    press(kFirstDown, "Down");
+    press(kSecondDown, "Down");
+    press(kChoose, "Return");
+    press(kToMenu, "Return");
+    press(kStartLevel, "Return");
+    press(kPause, "F1");
+    press(kResume, "Return");
+    std::vector<std::uint32_t> shots = {kHowTo, kMenu, kBeforeFirstBall, kPausedFirst, kPausedLast, kResumed};
+    for (std::uint32_t f = kFlightFirst; f <= kFlightLast; f += 10) shots.push_back(f);
+    const ProgramResult r = run(kResumed + 2, shots);
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    const Picture howTo = readPicture(shot(kHowTo));
+    const Picture menu = readPicture(shot(kMenu));
+    const Picture before = readPicture(shot(kBeforeFirstBall));
+    ASSERT_EQ(howTo.width, 320);
+    ASSERT_EQ(menu.width, 320);
+    ASSERT_EQ(before.width, 320);
+    // The page covers the court; the script's heading in yellow under its picture, then its two
+    // white lines, all inside the screen.
+    EXPECT_GT(howTo.differing(before, 0, 0, 320, 240), 320 * 240 / 2) << "no how-to page";
+    EXPECT_GT(howTo.count(16, 148, 304, 166, isYellow), 150) << "no how-to heading";
+    EXPECT_GT(howTo.count(16, 170, 304, 188, isWhite), 150) << "no first how-to line";
+    EXPECT_GT(howTo.count(16, 192, 304, 210, isWhite), 150) << "no second how-to line";
+    EXPECT_EQ(howTo.count(304, 148, 320, 210, isWhite), 0) << "a how-to line runs off the screen";
+    // The menu, fresh: the bar on LEVEL 1 (y 65 up), nothing of it on LEVEL 2, and the
+    // description panel's heading beside it.
+    EXPECT_GT(menu.count(16, 65, 140, 89, isOrange), 600) << "no cursor bar on level 1";
+    EXPECT_EQ(menu.count(16, 95, 140, 117, isOrange), 0) << "the bar is off level 1";
+    EXPECT_GT(menu.count(150, 68, 312, 86, isYellow), 100) << "no level description";
+    EXPECT_LT(before.count(40, 50, 280, 200, isTrail), 5) << "a ball before the cannon fired";
+
+    int mostTrail = 0;
+    std::uint32_t flying = kFlightFirst;
+    for (std::uint32_t f = kFlightFirst; f <= kFlightLast; f += 10) {
+        const Picture p = readPicture(shot(f));
+        ASSERT_EQ(p.width, 320) << "frame " << f;
+        const int trail = p.count(40, 50, 280, 200, isTrail);
+        if (trail > mostTrail) {
+            mostTrail = trail;
+            flying = f;
+        }
+    }
+    EXPECT_GT(mostTrail, 20) << "no ball out of the cannon";
+
+    // The pause menu over the play, on RESUME; the play stands still under it and goes on after.
+    const Picture paused = readPicture(shot(kPausedFirst));
+    const Picture stillPaused = readPicture(shot(kPausedLast));
+    const Picture resumed = readPicture(shot(kResumed));
+    ASSERT_EQ(paused.width, 320);
+    ASSERT_EQ(stillPaused.width, 320);
+    ASSERT_EQ(resumed.width, 320);
+    EXPECT_GT(pauseEntryLit(paused, 0), 1000) << "no pause menu on RESUME";
+    EXPECT_EQ(paused.differing(stillPaused, 0, 0, 320, 240), 0) << "the play moved under the pause menu";
+    // The menu's PAUSE heading is gone again.
+    EXPECT_GT(paused.count(110, 36, 210, 62, isWhite), 300) << "no PAUSE heading";
+    EXPECT_LT(resumed.count(110, 36, 210, 62, isWhite), 100) << "the pause menu stayed";
+    EXPECT_GT(resumed.differing(stillPaused, 0, 0, 320, 240), 320 * 240 / 3);
+    EXPECT_EQ(resumed.count(80, 40, 240, 200, isOrange), 0) << "the level menu shows over the play";
+    keep(kPausedFirst, "receive_paused");
+    keep(kResumed, "receive_resumed");
+    keep(kHowTo, "receive_howto");
+    keep(kMenu, "receive_menu");
+    keep(flying, "receive_first_ball");
+}
+
+// QUIT, then YES in the dialog, goes back to the main menu; the training chosen again opens on
+// its how-to page once more.
+TEST_F(TrainingProgramTest, QuitYesLeavesForTheMainMenuAndANewEntryStartsOnTheHowToPage) {
+    constexpr std::uint32_t kAsk = 1460, kYes = 1480, kAnswer = 1500;
+    constexpr std::uint32_t kDialog = 1490, kMainMenu = 1750;
+    constexpr std::uint32_t kAgainDown1 = 1760, kAgainDown2 = 1800, kAgainChoose = 1840;
+    constexpr std::uint32_t kHowToAgain = kAgainChoose + (kHowTo - kChoose);
+    press(kTitleReturn, "Return");
+    press(kFirstDown, "Down");
+    press(kSecondDown, "Down");
+    press(kChoose, "Return");
+    press(kToMenu, "Return");
+    press(kToMenu + 40, "Up");   // to QUIT
+    press(kAsk, "Return");
+    press(kYes, "Left");
+    press(kAnswer, "Return");
+    press(kAgainDown1, "Down");
+    press(kAgainDown2, "Down");
+    press(kAgainChoose, "Return");
+    const ProgramResult r = run(kHowToAgain + 2, {kHowTo, kDialog, kMainMenu, kHowToAgain});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Picture first = readPicture(shot(kHowTo));
+    const Picture dialog = readPicture(shot(kDialog));
+    const Picture mainMenu = readPicture(shot(kMainMenu));
+    const Picture again = readPicture(shot(kHowToAgain));
+    for (const Picture* p : {&first, &dialog, &mainMenu, &again}) ASSERT_EQ(p->width, 320);
+    // YES chosen: the left button lit, the right one not.
+    EXPECT_GT(dialog.count(80, 128, 152, 156, isOrange), 300) << "YES is not chosen";
+    EXPECT_EQ(dialog.count(168, 128, 240, 156, isOrange), 0);
+    // The main menu is not the training's page, and the new entry shows the same page again.
+    EXPECT_GT(mainMenu.differing(first, 0, 0, 320, 240), 320 * 240 / 2) << "still in the training";
+    EXPECT_LT(again.differing(first, 0, 0, 320, 240), 320 * 240 / 20) << "no how-to page on the new entry";
+    keep(kDialog, "receive_quit_yes");
+    keep(kMainMenu, "receive_quit_main_menu");
+    keep(kHowToAgain, "receive_howto_again");
+}
+
+}  // namespace
