@@ -6,6 +6,7 @@
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/TitleScreen.h"
+#include "game/training/RallyTrainingScreen.h"
 #include "game/training/ReceiveTrainingScreen.h"
 #include "platform/EngineHeap.h"
 
@@ -65,7 +66,7 @@ ScreenTable makeGameTable() {
     t.entries[4] = {create<TournamentMode>, nullptr, unloadTournament};
     t.entries[5] = {nullptr, loadServeTraining, unloadServeTraining};
     t.entries[6] = {create<ReceiveTrainingScreen>, loadReceiveTraining, unloadReceiveTraining};
-    t.entries[7] = {nullptr, loadRallyTraining, unloadRallyTraining};
+    t.entries[7] = {create<RallyTrainingScreen>, loadRallyTraining, unloadRallyTraining};
     t.entries[8] = {create<OptionsScreen>, loadOptions, nullptr, startOptions};
     return t;
 }

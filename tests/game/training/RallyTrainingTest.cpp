@@ -1,0 +1,176 @@
+// The rally training screen: a run's course from the feed to the result and back to the menu,
+// the rally count with the level's best and its pop-ups, the menu's free cursor with the best
+// under it, and partners set up again level after level.
+#include "game/training/RallyTrainingScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/match/Ball.h"
+#include "tests/game/training/TrainingTestSupport.h"
+
+namespace {
+
+class RallyTrainingTest : public TrainingTest {
+protected:
+    void SetUp() override {
+        TrainingTest::SetUp();
+        std::vector<FlsLayer> hud = {layer(kDrawnHud, 0, "hud", {})};
+        for (int i = 0; i < 3; ++i) {
+            const std::vector<std::string> pops = {"point_01", "point_02", "point_03", "still"};
+            hud.push_back(layer(kDrawnHud, 1 + i, "training_num_0" + std::to_string(i), pops));
+            hud.push_back(layer(kDrawnHud, 4 + i, "game_rally_c_0" + std::to_string(i), {}));
+        }
+        loadScene(m_state->assets.rallyTrainingScene, "rally_training", hud);
+        loadScene(m_state->assets.rallyHowToScene, "howto_rally", {layer(kDrawnHowTo, 0, "howto", {})});
+        m_screen = heapNew<RallyTrainingScreen>();
+        ASSERT_NE(m_screen, nullptr);
+        m_screen->enter(m_state);
+    }
+    void TearDown() override {
+        if (m_screen != nullptr) {
+            m_screen->leave();
+            heapDelete(m_screen);
+        }
+        TrainingTest::TearDown();
+    }
+    // From the how-to page through the menu into a run of the level under the cursor.
+    void startLevel(std::int32_t level) {
+        m_screen->controlDown(kControlReturn);
+        ASSERT_TRUE(m_screen->levelMenuShown());
+        for (std::int32_t i = 0; i < level; ++i) m_screen->controlDown(kControlDown);
+        m_screen->controlDown(kControlReturn);
+        ASSERT_FALSE(m_screen->levelMenuShown());
+        ASSERT_EQ(m_screen->level(), level);
+    }
+    std::string digits(const char* prefix) const {
+        std::string out;
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = prefix + std::to_string(i);
+            out += std::to_string(m_state->assets.rallyTrainingScene.findLayer(name.c_str())->state.frame);
+        }
+        return out;
+    }
+    const char* bestAnimation() const { return animationOf(m_state->assets.rallyTrainingScene, "training_num_02"); }
+
+    RallyTrainingScreen* m_screen = nullptr;
+};
+
+TEST_F(RallyTrainingTest, AMissedFeedEndsTheRunWithNoRallyOneSaveThePanelAndTheMenu) {
+    m_state->rallyBests[1] = 7;
+    startLevel(1);
+    EXPECT_EQ(m_screen->partner().base.character, RallyPartner::kFirstCharacter + 1);
+    EXPECT_EQ(m_screen->ballsLeft(), 2);
+    // The run starts on a dead ball: the first tick spends it on the partner's feed.
+    tick(*m_screen);
+    EXPECT_EQ(m_screen->ballsLeft(), 1);
+    EXPECT_TRUE(m_screen->ball().inPlay) << "fed";
+    int ticks = 0;
+    while (m_screen->ballsLeft() > 0 && ticks < 2000) {
+        tick(*m_screen);
+        ++ticks;
+    }
+    ASSERT_EQ(m_screen->ballsLeft(), 0) << "the feed never died";
+    EXPECT_EQ(m_screen->resultTicks(), 1);
+    EXPECT_TRUE(saveFileWritten());
+    EXPECT_EQ(m_screen->rallyShown(), 0);
+    EXPECT_EQ(m_state->rallyBests[1], 7);
+    tick(*m_screen, 48);
+    EXPECT_FALSE(saveFileWritten()) << "saved once per run";
+    EXPECT_FALSE(m_screen->resultShown());
+    tick(*m_screen);
+    EXPECT_EQ(m_screen->resultTicks(), RallyTrainingScreen::kPanelTick);
+    EXPECT_TRUE(m_screen->resultShown());
+    EXPECT_STREQ(animationOf(m_state->assets.trainingTotalScene, "training_num_00"), "INTRO");
+    EXPECT_EQ(m_state->assets.trainingTotalScene.findLayer("training_num_02")->state.frame, 0);
+    tick(*m_screen, 99);
+    EXPECT_FALSE(m_screen->levelMenuShown());
+    tick(*m_screen);
+    EXPECT_TRUE(m_screen->levelMenuShown());
+    EXPECT_FALSE(m_screen->howToShown());
+    EXPECT_FALSE(m_screen->resultShown());
+    EXPECT_EQ(m_screen->ballsLeft(), -1);
+    EXPECT_EQ(m_screen->resultTicks(), 0);
+    EXPECT_EQ(m_screen->cursor(), 0);
+    EXPECT_STREQ(animationOf(m_state->assets.trainingEndingScene, "white_00"), "show");
+    tick(*m_screen, 5);
+    EXPECT_FALSE(saveFileWritten());
+}
+
+TEST_F(RallyTrainingTest, RalliesBeyondTheBestRaiseItWithPopsAndTheRunKeepsItsLongest) {
+    m_state->rallyBests[0] = 10;
+    startLevel(0);
+    struct Step {
+        std::int32_t hits;
+        bool pops;
+        std::int32_t best;
+        std::int32_t shown;
+        std::int32_t runBest;
+    };
+    const Step steps[] = {
+        {20, false, 10, 10, 10},   // equal to the best: no pop
+        {22, true, 11, 11, 11},
+        {23, false, 11, 11, 11},   // still rally 11
+        {24, true, 12, 12, 12},
+        {2, false, 12, 1, 12},     // a new count below keeps both bests
+    };
+    for (const Step& s : steps) {
+        m_state->assets.rallyTrainingScene.play("still", true);
+        m_screen->ball().hitCount = s.hits;
+        m_screen->updateHud();
+        EXPECT_STREQ(bestAnimation(), s.pops ? "point_03" : "still") << s.hits;
+        EXPECT_EQ(m_state->rallyBests[0], s.best) << s.hits;
+        EXPECT_EQ(m_screen->rallyShown(), s.shown) << s.hits;
+        EXPECT_EQ(m_screen->runBest(), s.runBest) << s.hits;
+        EXPECT_EQ(digits("training_num_0"), "0" + std::to_string(s.best)) << s.hits;
+    }
+    EXPECT_EQ(digits("game_rally_c_0"), "001");
+    EXPECT_EQ(m_state->rallyBests[1], 0);
+}
+
+TEST_F(RallyTrainingTest, TheMenuCursorWrapsFreelyAndShowsTheBestUnderIt) {
+    m_state->rallyBests[0] = 5;
+    m_state->rallyBests[1] = 123;
+    m_state->rallyBests[2] = 40;
+    m_screen->controlDown(kControlReturn);
+    tick(*m_screen);
+    EXPECT_EQ(digits("training_num_0"), "005");
+    struct Case {
+        ControlCode key;
+        std::int32_t cursor;
+        const char* best;   // digits under the cursor; on quit they keep their last values
+    };
+    const Case cases[] = {
+        {kControlUp, 3, "005"},   {kControlUp, 2, "040"},   {kControlUp, 1, "123"},
+        {kControlDown, 2, "040"}, {kControlDown, 3, "040"}, {kControlDown, 0, "005"},
+    };
+    for (const Case& c : cases) {
+        m_screen->controlDown(c.key);
+        tick(*m_screen);
+        EXPECT_EQ(m_screen->cursor(), c.cursor);
+        EXPECT_EQ(digits("training_num_0"), c.best) << c.cursor;
+        const Fixed barY = m_state->assets.trainingEndingScene.findLayer("white_00")->state.y;
+        EXPECT_EQ(barY.raw >> 16, 85 + 28 * c.cursor);
+    }
+}
+
+TEST_F(RallyTrainingTest, EachLevelStartSetsUpItsPartnerAfresh) {
+    for (std::int32_t level : {0, 2, 1, 1, 0}) {
+        m_screen->setLevel(level);
+        EXPECT_EQ(m_screen->ballsLeft(), 2);
+        EXPECT_EQ(m_screen->partner().partnerLevel, level);
+        EXPECT_EQ(m_screen->partner().base.character, RallyPartner::kFirstCharacter + level);
+        EXPECT_TRUE(m_screen->partner().loaded);
+        tick(*m_screen, 3);
+    }
+    // A leave and a new visit keep the partner of the last level until another is chosen.
+    m_screen->leave();
+    m_screen->enter(m_state);
+    EXPECT_TRUE(m_screen->howToShown());
+    EXPECT_EQ(m_screen->ballsLeft(), -1);
+    m_screen->setLevel(2);
+    EXPECT_EQ(m_screen->partner().base.character, RallyPartner::kFirstCharacter + 2);
+}
+
+}  // namespace
