@@ -52,6 +52,18 @@ protected:
         }
         return out;
     }
+    // A ball the player may take now, 1.6 from the net on the near half, at lob height.
+    void makeReturnable() {
+        Ball& ball = m_screen->ball();
+        ball.setInPlay(true, 0);
+        ball.setDead(false);
+        ball.position = Vec3{fx(0), fx(0.9), fx(-1.6)};
+        ball.velocity = Vec3{fx(0), fx(0), fx(-4)};
+        ball.shotKind = kShotLob;
+        ball.bounces[0] = 0;
+        ball.bounces[1] = -1;
+        ball.bounces[2] = 0;
+    }
     const char* bestAnimation() const { return animationOf(m_state->assets.rallyTrainingScene, "training_num_02"); }
 
     RallyTrainingScreen* m_screen = nullptr;
@@ -171,6 +183,55 @@ TEST_F(RallyTrainingTest, EachLevelStartSetsUpItsPartnerAfresh) {
     EXPECT_EQ(m_screen->ballsLeft(), -1);
     m_screen->setLevel(2);
     EXPECT_EQ(m_screen->partner().base.character, RallyPartner::kFirstCharacter + 2);
+}
+
+TEST_F(RallyTrainingTest, TheHitOpensTheSteeringAndGivesTheBallTheLookOfItsCount) {
+    startLevel(0);
+    struct Case {
+        std::int32_t hitsBefore;
+        std::int32_t look;
+    };
+    // The hit itself counts: 19 hits before it make the 20th.
+    const Case cases[] = {{18, 0}, {19, 1}, {39, 2}, {159, 8}, {399, 8}};
+    for (const Case& c : cases) {
+        makeReturnable();
+        Ball& ball = m_screen->ball();
+        ball.setAppearance(c.look == 8 ? 8 : 0);
+        ball.hitCount = c.hitsBefore;
+        m_screen->player().steerCount = 0;
+        m_screen->controlDown(kControlShift);
+        EXPECT_EQ(ball.hitCount, c.hitsBefore + 1);
+        EXPECT_EQ(ball.appearance, c.look) << c.hitsBefore;
+        EXPECT_EQ(m_screen->player().steerCount, 5);
+    }
+}
+
+TEST_F(RallyTrainingTest, APhantomPressedTooEarlyCannotBeReturned) {
+    startLevel(0);
+    Ball& ball = m_screen->ball();
+    struct Case {
+        std::int32_t kind;
+        std::int32_t mode;
+        bool hit;   // after one early press, with no limit in the constants (0)
+    };
+    const Case cases[] = {
+        {kShotSpecial, kSpecialPhantom, false},
+        {kShotSpecial, kSpecialScatter, true},
+        {kShotLob, kSpecialPhantom, true},
+    };
+    for (const Case& c : cases) {
+        makeReturnable();
+        ball.shotKind = c.kind;
+        ball.specialMode = c.mode;
+        ball.earlyPresses = 0;
+        ball.velocity.z = fx(4);   // going away: not yet to be taken
+        m_screen->controlDown(kControlShift);
+        const std::int32_t hits = ball.hitCount;
+        ball.velocity.z = fx(-4);
+        m_screen->player().steerCount = 0;
+        m_screen->controlDown(kControlShift);
+        EXPECT_EQ(ball.hitCount == hits + 1, c.hit) << c.kind << " " << c.mode;
+    }
 }
 
 }  // namespace
