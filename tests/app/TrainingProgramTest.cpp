@@ -3,6 +3,7 @@
 // under the build folder (training_program/) to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -189,6 +190,67 @@ TEST_F(TrainingProgramTest, QuitYesLeavesForTheMainMenuAndANewEntryStartsOnTheHo
     keep(kDialog, "receive_quit_yes");
     keep(kMainMenu, "receive_quit_main_menu");
     keep(kHowToAgain, "receive_howto_again");
+}
+
+// The rally training from the main menu: its how-to page, its level menu with all three levels
+// open, the partner feeding the first ball on level 1, and the result of the missed feed.
+TEST_F(TrainingProgramTest, TheRallyTrainingShowsItsHowToThenItsMenuThenThePartnerFeeds) {
+    constexpr std::uint32_t kThirdDown = 1120, kRallyChoose = 1160;
+    constexpr std::uint32_t kRallyHowTo = kHowTo + 40, kRallyToMenu = kToMenu + 40;
+    constexpr std::uint32_t kRallyMenu = kMenu + 40, kRallyStart = kStartLevel + 40;
+    constexpr std::uint32_t kPlayFirst = kRallyStart + 10, kPlayLast = kRallyStart + 300;
+    press(kTitleReturn, "Return");
+    press(kFirstDown, "Down");
+    press(kSecondDown, "Down");
+    press(kThirdDown, "Down");
+    press(kRallyChoose, "Return");
+    press(kRallyToMenu, "Return");
+    press(kRallyStart, "Return");
+    std::vector<std::uint32_t> shots = {kRallyHowTo, kRallyMenu};
+    for (std::uint32_t f = kPlayFirst; f <= kPlayLast; f += 10) shots.push_back(f);
+    const ProgramResult r = run(kPlayLast + 2, shots);
+    ASSERT_EQ(r.status, 0) << r.output;
+
+    const Picture howTo = readPicture(shot(kRallyHowTo));
+    const Picture menu = readPicture(shot(kRallyMenu));
+    const Picture play = readPicture(shot(kPlayFirst));
+    ASSERT_EQ(howTo.width, 320);
+    ASSERT_EQ(menu.width, 320);
+    ASSERT_EQ(play.width, 320);
+    EXPECT_GT(howTo.differing(play, 0, 0, 320, 240), 320 * 240 / 2) << "no how-to page";
+    EXPECT_GT(howTo.count(16, 148, 304, 166, isYellow), 150) << "no how-to heading";
+    EXPECT_GT(howTo.count(16, 170, 304, 188, isWhite), 150) << "no first how-to line";
+    EXPECT_EQ(howTo.count(312, 148, 320, 210, isWhite), 0) << "a how-to line runs off the screen";
+    // The bar on LEVEL 1 (y 85 up), none on LEVEL 2.
+    EXPECT_GT(menu.count(16, 85, 140, 109, isOrange), 600) << "no cursor bar on level 1";
+    EXPECT_EQ(menu.count(16, 115, 140, 137, isOrange), 0) << "the bar is off level 1";
+    EXPECT_EQ(play.count(80, 40, 240, 200, isOrange), 0) << "the level menu shows over the play";
+
+    // The partner moves and the fed ball leaves its trail.
+    int mostTrail = 0;
+    int mostChange = 0;
+    std::uint32_t flying = kPlayFirst;
+    const Picture* previous = nullptr;
+    std::vector<Picture> pictures;
+    for (std::uint32_t f = kPlayFirst; f <= kPlayLast; f += 10) pictures.push_back(readPicture(shot(f)));
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const Picture& p = pictures[i];
+        ASSERT_EQ(p.width, 320) << i;
+        const int trail = p.count(40, 50, 280, 200, isTrail);
+        if (trail > mostTrail) {
+            mostTrail = trail;
+            flying = kPlayFirst + static_cast<std::uint32_t>(i) * 10;
+        }
+        if (previous != nullptr) mostChange = std::max(mostChange, p.differing(*previous, 80, 20, 240, 140));
+        previous = &p;
+    }
+    EXPECT_GT(mostTrail, 20) << "no ball fed";
+    EXPECT_GT(mostChange, 200) << "nothing moves at the partner's end";
+    keep(kRallyHowTo, "rally_howto");
+    keep(kRallyMenu, "rally_menu");
+    keep(flying, "rally_feed");
+    // The feed missed, the run's result panel comes up.
+    keep(kPlayLast, "rally_result");
 }
 
 }  // namespace
