@@ -17,6 +17,7 @@
 #include "game/screens/MainMenuScreen.h"
 #include "game/screens/OptionsScreen.h"
 #include "game/screens/TitleScreen.h"
+#include "game/training/RallyTrainingScreen.h"
 #include "game/training/ReceiveTrainingScreen.h"
 #include "platform/AudioMixer.h"
 #include "platform/AudioOutput.h"
@@ -201,8 +202,8 @@ TEST_F(GameScreenTableTest, TheMenusAreMadeAndTheOptionsStartTheMenuMusicAndTick
     EXPECT_NE(dynamic_cast<CharacterSelectScreen*>(m_app->currentScreen()), nullptr);
 }
 
-// The receive training is made by the table and is the play the pause menu stops.
-TEST_F(GameScreenTableTest, TheReceiveTrainingIsMadeAndIsItsOwnPausablePlay) {
+// The receive and rally trainings are made by the table and are the play the pause menu stops.
+TEST_F(GameScreenTableTest, TheTrainingsAreMadeAndAreTheirOwnPausablePlay) {
     GameState& state = m_app->state();
     oneStep();   // the logo
     state.requestScreen(6);
@@ -211,4 +212,10 @@ TEST_F(GameScreenTableTest, TheReceiveTrainingIsMadeAndIsItsOwnPausablePlay) {
     ASSERT_NE(training, nullptr);
     EXPECT_EQ(training->pausablePlay(), static_cast<PausablePlay*>(training));
     EXPECT_TRUE(training->howToShown());
+    state.requestScreen(7);
+    EXPECT_GT(stepsUntil(7), 0);
+    auto* rally = dynamic_cast<RallyTrainingScreen*>(m_app->currentScreen());
+    ASSERT_NE(rally, nullptr);
+    EXPECT_EQ(rally->pausablePlay(), static_cast<PausablePlay*>(rally));
+    EXPECT_TRUE(rally->howToShown());
 }
