@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "framework/texture/Material.h"
+#include "framework/texture/TextureList.h"
 #include "game/match/Ball.h"
 #include "tests/game/training/TrainingTestSupport.h"
 
@@ -231,6 +233,38 @@ TEST_F(RallyTrainingTest, APhantomPressedTooEarlyCannotBeReturned) {
         m_screen->player().steerCount = 0;
         m_screen->controlDown(kControlShift);
         EXPECT_EQ(ball.hitCount == hits + 1, c.hit) << c.kind << " " << c.mode;
+    }
+}
+
+// Entering dresses the partners in the chosen costume, one figure without a material among them.
+TEST_F(RallyTrainingTest, EnteringDressesThePartnersInTheChosenCostume) {
+    for (std::int32_t c : {3, 4}) {
+        NxfData model;
+        NxfNodeData root;
+        root.name = "root";
+        root.typeId = NxfId::kTransform;
+        root.children = {1};
+        model.nodes.push_back(root);
+        NxfNodeData plane = nxfPlaneMesh("plane", 0.2f, 0.0f);
+        plane.parent = 0;
+        model.nodes.push_back(plane);
+        if (c == 3) {
+            NxfMaterialData material;
+            material.name = "costume";
+            material.layers = {"costume.ifl"};
+            model.materials.push_back(material);
+        }
+        const std::string file = "ch0" + std::to_string(c) + "_a.nxf";
+        ASSERT_TRUE(m_data.write(file, nxfBytes(model)));
+        ASSERT_TRUE(m_state->assets.characterModels[c].load(file.c_str(), "", nullptr));
+    }
+    TextureList* costume = m_state->assets.characterModels[3].material(0)->layer(0);
+    ASSERT_NE(costume, nullptr);
+    for (bool alternate : {true, false, true}) {
+        m_screen->leave();
+        m_state->alternateCostume = alternate;
+        m_screen->enter(m_state);
+        EXPECT_EQ(costume->currentFrame(), alternate ? 1 : 0);
     }
 }
 
