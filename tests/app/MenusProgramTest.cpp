@@ -1,6 +1,7 @@
 // The real program on the build's sample data, driven through its menus by a script: the main
 // menu's carousel, the options page and its save file across runs, the character select with
-// the pause menu over it, and quitting. Frames are sampled a few apart once each screen has
+// the pause menu over it, each pick in the versus, the pause menu's options over a training and
+// a match, and quitting. Frames are sampled a few apart once each screen has
 // settled, so a frame or two of slack in loading does not matter. The pictures that show each
 // state are kept under the build folder (menus_program/) to be looked at.
 #include <gtest/gtest.h>
@@ -841,6 +842,9 @@ double musicLevel(const WavFile& wav, std::uint32_t first, std::uint32_t last) {
     return std::sqrt(sum / static_cast<double>(end - begin));
 }
 
+// The pause menu's options page over the play: the music volume's steps are heard at once in
+// the recording (the play's own tune, paused under the pause menu and resumed on the page), and
+// back, then QUIT TO MENU and YES, leave for the main menu.
 TEST_F(MenusProgramTest, TheOptionsPageOverATrainingOrAMatchChangesTheMusicAtOnceAndQuitLeavesForTheMainMenu) {
     struct Case {
         const char* name;
@@ -848,7 +852,11 @@ TEST_F(MenusProgramTest, TheOptionsPageOverATrainingOrAMatchChangesTheMusicAtOnc
         std::uint32_t pause;                                         // F1, well into the play
     };
     const Case cases[] = {
-        {"receive_training", {{kMenuReady, "Down"}, {kMenuReady + kKeyGap, "Down"}, {kMenuReady + 2 * kKeyGap, "Return"}, {1400, "Return"}, {1500, "Return"}}, 1730},
+        // Two moves to it, the how-to page, the first level.
+        {"receive_training",
+         {{kMenuReady, "Down"}, {kMenuReady + kKeyGap, "Down"}, {kMenuReady + 2 * kKeyGap, "Return"}, {1400, "Return"}, {1500, "Return"}},
+         1730},
+        // The first character against the first rival.
         {"match", {{kMenuReady, "Return"}, {kSelectReady + 2 * kSelectKeyGap, "Return"}}, 2000},
     };
     for (const Case& c : cases) {
