@@ -8,6 +8,7 @@
 #include "game/screens/TitleScreen.h"
 #include "game/training/RallyTrainingScreen.h"
 #include "game/training/ReceiveTrainingScreen.h"
+#include "game/training/ServeTrainingScreen.h"
 #include "platform/EngineHeap.h"
 
 namespace {
@@ -64,7 +65,7 @@ ScreenTable makeGameTable() {
     t.entries[2] = {create<MainMenuScreen>, loadMainMenu, nullptr};
     t.entries[3] = {create<CharacterSelectScreen>, loadCharacterSelect, nullptr};
     t.entries[4] = {create<TournamentMode>, nullptr, unloadTournament};
-    t.entries[5] = {nullptr, loadServeTraining, unloadServeTraining};
+    t.entries[5] = {create<ServeTrainingScreen>, loadServeTraining, unloadServeTraining};
     t.entries[6] = {create<ReceiveTrainingScreen>, loadReceiveTraining, unloadReceiveTraining};
     t.entries[7] = {create<RallyTrainingScreen>, loadRallyTraining, unloadRallyTraining};
     t.entries[8] = {create<OptionsScreen>, loadOptions, nullptr, startOptions};

@@ -1,10 +1,10 @@
 #include "game/training/ServeRun.h"
 
 #include "framework/core/ConstantsIndex.h"
-#include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteScene.h"
 #include "game/state/GameState.h"
 #include "game/training/ServeBlocks.h"
+#include "game/training/TrainingScreen.h"
 
 namespace {
 
@@ -14,16 +14,6 @@ constexpr const char* kTimeLayers[2] = {"training_num_03", "training_num_04"};
 constexpr std::int32_t kLastLevel = kTrainingLevels - 1;
 
 }  // namespace
-
-void showServeDigits(const SpriteScene& scene, const char* const* layerNames, std::int32_t count, std::int32_t value) {
-    if (value < 0) value = 0;
-    if (value > 999) value = 999;
-    const std::int32_t digits[3] = {value / 100, value / 10 % 10, value % 10};
-    if (count < 1) count = 1;
-    if (count > 3) count = 3;
-    for (std::int32_t i = 0; i < count; ++i)
-        if (SpriteLayer* layer = scene.findLayer(layerNames[i])) layer->state.frame = digits[3 - count + i];
-}
 
 void ServeRun::reset(std::uint32_t nowMs) {
     runStartMs = nowMs;
@@ -58,7 +48,7 @@ ServeRun::Step ServeRun::updateResult(GameState* state, const ServeBlocks& block
     if (!blocks.runEnded || state == nullptr) return Step::None;
     ++resultTicks;
     AssetSet& assets = state->assets;
-    showServeDigits(assets.trainingTotalScene, kScoreLayers, 3, blocks.score);
+    showDigits(assets.trainingTotalScene, kScoreLayers, 3, blocks.score);
     if (resultTicks == kResultShowTicks) {
         resultShown = true;
         assets.trainingTotalScene.play("INTRO", true);
@@ -75,6 +65,6 @@ ServeRun::Step ServeRun::updateResult(GameState* state, const ServeBlocks& block
 }
 
 void ServeRun::showHud(const SpriteScene& hud, std::int32_t score) const {
-    showServeDigits(hud, kTimeLayers, 2, timeLeft);
-    showServeDigits(hud, kScoreLayers, 3, score);
+    showDigits(hud, kTimeLayers, 2, timeLeft);
+    showDigits(hud, kScoreLayers, 3, score);
 }

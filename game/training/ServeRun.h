@@ -47,8 +47,3 @@ public:
     std::int32_t resultTicks = 0;   // ticks since the run ended
     bool resultShown = false;       // the result panel is drawn
 };
-
-// Writes value (held to 0..999) into count (1-3) layers, each layer's sprite frame getting one
-// of the last count digits of hundreds, tens and units, in that order. Missing layers are
-// skipped.
-void showServeDigits(const SpriteScene& scene, const char* const* layerNames, std::int32_t count, std::int32_t value);

@@ -1,12 +1,14 @@
 // The real program on the build's sample data, driven through its menus by a script: the main
 // menu's carousel, the options page and its save file across runs, the character select with
-// the pause menu over it, and quitting. Frames are sampled a few apart once each screen has
+// the pause menu over it, each pick in the versus, the pause menu's options over a training and
+// a match, and quitting. Frames are sampled a few apart once each screen has
 // settled, so a frame or two of slack in loading does not matter. The pictures that show each
 // state are kept under the build folder (menus_program/) to be looked at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/state/GameState.h"
@@ -71,14 +74,15 @@ public:
     std::filesystem::path shot(std::uint32_t frame) const { return m_folder / m_name / ("f" + std::to_string(frame) + ".png"); }
     Picture picture(std::uint32_t frame) const { return readPicture(shot(frame)); }
 
-    ProgramResult start(std::uint32_t frames, const std::filesystem::path& save) const {
+    // extra: more options, such as a recording of the sound.
+    ProgramResult start(std::uint32_t frames, const std::filesystem::path& save, const std::string& extra = "") const {
         const std::filesystem::path script = m_folder / (m_name + ".txt");
         std::ofstream(script) << m_script;
         std::string args = "--headless --frames " + std::to_string(frames) + " --script " + script.string() +
                            " --save-dir " + save.string();
         for (std::uint32_t f : m_shots)
             if (f < frames) args += " --screenshot " + std::to_string(f) + ":" + shot(f).string();
-        return runProgram(args + " --stats");
+        return runProgram(args + " --stats " + extra);
     }
 
 private:
@@ -740,6 +744,181 @@ TEST_F(MenusProgramTest, TheMainMenusHiddenSequenceDressesTheSelectsPreviewsInTh
     keep(dressed, onFirst[2], "costume_on_0");
     keep(dressed, onSecond[2], "costume_on_1");
     keep(plain, onSecond[2], "costume_missed_on_1");
+}
+
+}  // namespace
+
+namespace {
+
+// A pick's versus, once its busts and names are in place: the player's bust and name on the
+// left, the rival's on the right, 180 pixels further. Only their insides are compared: the
+// frames' round corners show the two sides' different grounds, and VS overlaps both edges.
+// The two sides' pictures land on slightly different sub-pixel places, so only pixels of
+// clearly another colour count.
+constexpr int kVersusRival = 180;
+int versusSideDifference(const Picture& a, int sideA, const Picture& b, int sideB) {
+    int n = 0;
+    for (const auto& [y0, y1] : {std::pair{70, 166}, std::pair{184, 198}})
+        for (int y = y0; y < y1; ++y)
+            for (int x = 22; x < 118; ++x) n += colourDistance(a.at(x + sideA, y), b.at(x + sideB, y)) > 150 ? 1 : 0;
+    return n;
+}
+
+TEST_F(MenusProgramTest, EachUnlockedCharacterPickedMeetsTheRivalInTheVersusAndThePauseMenuQuitsTheMatch) {
+    const std::filesystem::path save = folder / "save";
+    writeUnlockingFourAndFive(save);
+    struct Pick {
+        int cell;
+        std::vector<const char*> keys;
+    };
+    const Pick picks[] = {{0, {}}, {1, {"Right"}}, {4, {"Down"}}, {5, {"Down", "Right"}}};
+    constexpr std::uint32_t kPick = kSelectReady + 2 * kSelectKeyGap;
+    // The versus shows from about 150 frames after the pick and has settled 100 frames later;
+    // the match plays from about 320 frames after it.
+    constexpr std::uint32_t kVersus = kPick + 260, kPause = kPick + 660;
+    constexpr std::uint32_t kPaused = kPause + 20, kAskedYes = kPause + 80, kMainMenu[] = {kPause + 340, kPause + 360};
+    const std::uint32_t menuBefore = kMenuReady - 4;
+    std::vector<Picture> versus;
+    for (const Pick& pick : picks) {
+        SCOPED_TRACE("character " + std::to_string(pick.cell));
+        ScriptedRun run(folder, "versus_" + std::to_string(pick.cell));
+        run.press(kReturnFrame, "Return");
+        run.press(kMenuReady, "Return");
+        for (std::size_t k = 0; k < pick.keys.size(); ++k)
+            run.press(kSelectReady + static_cast<std::uint32_t>(k) * kSelectKeyGap, pick.keys[k]);
+        run.press(kPick, "Return");
+        run.press(kPause, "F1");
+        run.press(kPause + 30, "Down");     // quit to menu
+        run.press(kPause + 50, "Return");   // asks, on NO
+        run.press(kPause + 70, "Left");     // YES
+        run.press(kPause + 90, "Return");
+        for (std::uint32_t f : {menuBefore, kVersus, kVersus + 20, kPaused, kAskedYes, kMainMenu[0], kMainMenu[1]}) run.shoot(f);
+        const ProgramResult r = run.start(kMainMenu[1] + 2, save);
+        ASSERT_EQ(r.status, 0) << r.output;
+
+        const Picture p = run.picture(kVersus);
+        ASSERT_EQ(p.width, 320);
+        EXPECT_EQ(p.differing(run.picture(kVersus + 20), 0, 0, 320, 240), 0) << "the versus is still moving";
+        versus.push_back(p);
+        const Picture paused = run.picture(kPaused);
+        ASSERT_EQ(paused.width, 320);
+        EXPECT_GE(pauseEntryLit(paused, 0), 1000) << "no pause menu over the match";
+        const Picture asked = run.picture(kAskedYes);
+        ASSERT_EQ(asked.width, 320);
+        EXPECT_GE(yesLit(asked), 300) << "YES is not chosen";
+        EXPECT_EQ(noLit(asked), 0);
+        const Picture menu = run.picture(menuBefore);
+        ASSERT_EQ(menu.width, 320);
+        for (std::uint32_t f : kMainMenu) {
+            const Picture back = run.picture(f);
+            ASSERT_EQ(back.width, 320) << f;
+            EXPECT_LE(colourDistance(frontPanel(back), frontPanel(menu)), 6) << "frame " << f << ": not the main menu";
+        }
+        keep(run, kVersus, "versus_" + std::to_string(pick.cell));
+        keep(run, kPaused, "versus_" + std::to_string(pick.cell) + "_match_paused");
+        keep(run, kMainMenu[1], "versus_" + std::to_string(pick.cell) + "_main_menu");
+    }
+    ASSERT_EQ(versus.size(), std::size(picks));
+    // The first round's rival is character 0 whoever is picked; the player's side shows the pick,
+    // which for character 0 is the rival's own bust and name.
+    constexpr int kSame = 20, kOther = 2000;
+    EXPECT_LE(versusSideDifference(versus[0], 0, versus[0], kVersusRival), kSame) << "character 0 is not shown on the left";
+    for (std::size_t i = 0; i < versus.size(); ++i) {
+        EXPECT_LE(versusSideDifference(versus[i], kVersusRival, versus[0], kVersusRival), kSame) << "pick " << i << ": another rival";
+        for (std::size_t j = i + 1; j < versus.size(); ++j)
+            EXPECT_GE(versusSideDifference(versus[i], 0, versus[j], 0), kOther) << "picks " << i << " and " << j << " look alike";
+    }
+}
+
+constexpr std::uint32_t kMsPerFrame = 16;
+
+// The root mean square of the recording's samples over frames [first, last).
+double musicLevel(const WavFile& wav, std::uint32_t first, std::uint32_t last) {
+    const std::uint64_t begin = std::uint64_t{first} * kMsPerFrame * wav.rate / 1000 * wav.channels;
+    const std::uint64_t end = std::min<std::uint64_t>(std::uint64_t{last} * kMsPerFrame * wav.rate / 1000 * wav.channels, wav.samples.size());
+    if (end <= begin) return -1.0;
+    double sum = 0.0;
+    for (std::uint64_t i = begin; i < end; ++i) sum += static_cast<double>(wav.samples[i]) * wav.samples[i];
+    return std::sqrt(sum / static_cast<double>(end - begin));
+}
+
+// The pause menu's options page over the play: the music volume's steps are heard at once in
+// the recording (the play's own tune, paused under the pause menu and resumed on the page), and
+// back, then QUIT TO MENU and YES, leave for the main menu.
+TEST_F(MenusProgramTest, TheOptionsPageOverATrainingOrAMatchChangesTheMusicAtOnceAndQuitLeavesForTheMainMenu) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::uint32_t, const char*>> toPlay;   // after the title's Return
+        std::uint32_t pause;                                         // F1, well into the play
+    };
+    const Case cases[] = {
+        // Two moves to it, the how-to page, the first level.
+        {"receive_training",
+         {{kMenuReady, "Down"}, {kMenuReady + kKeyGap, "Down"}, {kMenuReady + 2 * kKeyGap, "Return"}, {1400, "Return"}, {1500, "Return"}},
+         1730},
+        // The first character against the first rival.
+        {"match", {{kMenuReady, "Return"}, {kSelectReady + 2 * kSelectKeyGap, "Return"}}, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t p = c.pause;
+        ScriptedRun run(folder, std::string("pause_options_") + c.name);
+        run.press(kReturnFrame, "Return");
+        for (const auto& [frame, key] : c.toPlay) run.press(frame, key);
+        run.press(p, "F1");
+        run.press(p + 30, "Down");
+        run.press(p + 50, "Down");     // options
+        run.press(p + 70, "Return");   // the page, on the effects
+        run.press(p + 110, "Down");    // the music, at its stored 8
+        for (std::uint32_t i = 0; i < 4; ++i) run.press(p + 170 + 8 * i, "Left");    // to 4
+        for (std::uint32_t i = 0; i < 8; ++i) run.press(p + 270 + 8 * i, "Right");   // to 12
+        for (std::uint32_t i = 0; i < 12; ++i) run.press(p + 410 + 8 * i, "Left");   // to 0, the last at p + 498
+        run.press(p + 570, "Ctrl");
+        run.press(p + 610, "Up");      // quit to menu
+        run.press(p + 630, "Return");  // asks, on NO
+        run.press(p + 650, "Left");
+        run.press(p + 670, "Return");  // YES
+        const std::uint32_t menuBefore = kMenuReady - 4, atFour = p + 240, atTwelve = p + 380, atNought = p + 540,
+                            closed = p + 600, asked = p + 660, mainMenu = p + 980;
+        for (std::uint32_t f : {menuBefore, atFour, atTwelve, atNought, closed, asked, mainMenu}) run.shoot(f);
+        const std::filesystem::path prefix = folder / c.name;
+        const ProgramResult r = run.start(mainMenu + 2, folder / "save", "--audio-out " + prefix.string());
+        ASSERT_EQ(r.status, 0) << r.output;
+
+        const WavFile music = readWav(prefix.string() + "-music.wav");
+        ASSERT_GT(music.rate, 0u);
+        // Paused under the pause menu; heard again on the page at the stored level; each run of
+        // steps heard from the frame after its last key.
+        EXPECT_EQ(musicLevel(music, p + 2, p + 70), 0.0) << "music under the pause menu";
+        const double stored = musicLevel(music, p + 110, p + 170);
+        ASSERT_GT(stored, 1000.0) << "no music on the options page";
+        const double four = musicLevel(music, p + 200, p + 260) / stored, twelve = musicLevel(music, p + 330, p + 400) / stored;
+        EXPECT_GT(four, 0.35) << "music 4 against 8";
+        EXPECT_LT(four, 0.65) << "music 4 against 8";
+        EXPECT_GT(twelve, 1.2) << "music 12 against 8";
+        EXPECT_LT(twelve, 1.8) << "music 12 against 8";
+        EXPECT_GT(musicLevel(music, p + 490, p + 498), 0.0) << "the music went before its volume reached 0";
+        EXPECT_EQ(musicLevel(music, p + 500, p + 570), 0.0) << "music at volume 0";
+
+        for (std::uint32_t f : {atFour, atTwelve, atNought}) {
+            const Picture shot = run.picture(f);
+            ASSERT_EQ(shot.width, 320) << f;
+        }
+        const Picture question = run.picture(asked);
+        ASSERT_EQ(question.width, 320);
+        EXPECT_GE(yesLit(question), 300) << "YES is not chosen";
+        const Picture menu = run.picture(menuBefore), back = run.picture(mainMenu);
+        ASSERT_EQ(menu.width, 320);
+        ASSERT_EQ(back.width, 320);
+        EXPECT_LE(colourDistance(frontPanel(back), frontPanel(menu)), 6) << "not the main menu on the tournament";
+        const std::string name = std::string("pause_options_") + c.name;
+        keep(run, atFour, name + "_music_4");
+        keep(run, atTwelve, name + "_music_12");
+        keep(run, atNought, name + "_music_0");
+        keep(run, closed, name + "_closed");
+        keep(run, asked, name + "_quit_yes");
+        keep(run, mainMenu, name + "_main_menu");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The real program on the build's sample data, into the receive training from the main menu:
-// its how-to page, its level menu and the first ball out of the cannon. The pictures are kept
+// The real program on the build's sample data, into the receive and serve trainings from the main
+// menu: their how-to pages, their level menus, the first ball out of the cannon and a served block. The pictures are kept
 // under the build folder (training_program/) to be looked at.
 #include <gtest/gtest.h>
 
@@ -251,6 +251,45 @@ TEST_F(TrainingProgramTest, TheRallyTrainingShowsItsHowToThenItsMenuThenThePartn
     keep(flying, "rally_feed");
     // The feed missed, the run's result panel comes up.
     keep(kPlayLast, "rally_result");
+}
+
+// SERVE TRAINING, one carousel move from the start: its how-to page, its fresh menu with levels
+// 2 and 3 greyed, the blocks of level 1 with the arrow turned right, and a serve that takes a
+// block down.
+TEST_F(TrainingProgramTest, TheServeTrainingShowsItsBlocksAndAServeKnocksOneDown) {
+    constexpr std::uint32_t kServeChoose = 1080, kServeHowTo = 1340, kServeToMenu = 1360, kServeMenu = 1430;
+    constexpr std::uint32_t kServeStart = 1460, kPlay = 1490, kAimFrom = 1495, kAimTo = 1500;
+    constexpr std::uint32_t kAimed = 1510, kToss = 1520, kAfterFirst = 1560, kAfterLast = 1700;
+    press(kTitleReturn, "Return");
+    press(kFirstDown, "Down");
+    press(kServeChoose, "Return");
+    press(kServeToMenu, "Return");
+    press(kServeStart, "Return");
+    script += std::to_string(kAimFrom) + " key Right down\n" + std::to_string(kAimTo) + " key Right up\n";
+    press(kToss, "Return");
+    std::vector<std::uint32_t> shots = {kServeHowTo, kServeMenu, kPlay, kAimed};
+    for (std::uint32_t f = kAfterFirst; f <= kAfterLast; f += 20) shots.push_back(f);
+    const ProgramResult r = run(kAfterLast + 2, shots);
+    ASSERT_EQ(r.status, 0) << r.output;
+    for (const std::uint32_t f : shots) ASSERT_EQ(readPicture(shot(f)).width, 320) << "frame " << f;
+    const Picture howTo = readPicture(shot(kServeHowTo));
+    const Picture menu = readPicture(shot(kServeMenu));
+    const Picture play = readPicture(shot(kPlay));
+    const Picture aimed = readPicture(shot(kAimed));
+    const Picture after = readPicture(shot(kAfterLast));
+    EXPECT_GT(howTo.differing(play, 0, 0, 320, 240), 320 * 240 / 2) << "no how-to page";
+    EXPECT_GT(howTo.count(16, 148, 304, 166, isYellow), 150) << "no how-to heading";
+    EXPECT_GT(menu.count(16, 85, 140, 109, isOrange), 600) << "no cursor bar on level 1";
+    // Turning the aim moves the arrow alone; the knocked block changes the far half after the serve.
+    EXPECT_GT(aimed.differing(play, 0, 0, 320, 240), 50) << "the arrow did not turn";
+    EXPECT_GT(after.differing(aimed, 0, 0, 320, 240), 50) << "nothing fell";
+    // SCORE 000 became 006: its units digit changed.
+    EXPECT_GT(after.differing(aimed, 78, 8, 92, 24), 10) << "the score did not change";
+    keep(kServeHowTo, "serve_howto");
+    keep(kServeMenu, "serve_menu");
+    keep(kPlay, "serve_play");
+    keep(kAimed, "serve_aimed");
+    for (std::uint32_t f = kAfterFirst; f <= kAfterLast; f += 20) keep(f, "serve_after_" + std::to_string(f));
 }
 
 }  // namespace
