@@ -292,4 +292,37 @@ TEST_F(TrainingProgramTest, TheServeTrainingShowsItsBlocksAndAServeKnocksOneDown
     for (std::uint32_t f = kAfterFirst; f <= kAfterLast; f += 20) keep(f, "serve_after_" + std::to_string(f));
 }
 
+// Every training's level menu leaves for the main menu by QUIT -> YES. One Down a training
+// further along the carousel comes 40 frames later than the receive training's second.
+class TrainingQuitProgramTest : public TrainingProgramTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(TrainingQuitProgramTest, QuitYesFromTheLevelMenuLeavesForTheMainMenu) {
+    const int downs = GetParam();
+    const std::int32_t shift = (downs - 2) * 40;
+    const auto at = [shift](std::uint32_t frame) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(frame) + shift); };
+    press(kTitleReturn, "Return");
+    for (int d = 0; d < downs; ++d) press(kFirstDown + 40 * d, "Down");
+    press(at(kChoose), "Return");
+    press(at(kToMenu), "Return");
+    press(at(kToMenu + 40), "Up");   // to QUIT
+    press(at(1460), "Return");
+    press(at(1480), "Left");         // YES
+    press(at(1500), "Return");
+    const std::uint32_t howTo = at(kHowTo), dialog = at(1490), mainMenu = at(1750);
+    const ProgramResult r = run(mainMenu + 2, {howTo, dialog, mainMenu});
+    ASSERT_EQ(r.status, 0) << r.output;
+    const Picture first = readPicture(shot(howTo));
+    const Picture asked = readPicture(shot(dialog));
+    const Picture menu = readPicture(shot(mainMenu));
+    for (const Picture* p : {&first, &asked, &menu}) ASSERT_EQ(p->width, 320);
+    EXPECT_GT(asked.count(80, 128, 152, 156, isOrange), 300) << "YES is not chosen";
+    EXPECT_EQ(asked.count(168, 128, 240, 156, isOrange), 0);
+    EXPECT_GT(menu.differing(first, 0, 0, 320, 240), 320 * 240 / 2) << "still in the training";
+    keep(dialog, "quit_yes_" + std::to_string(downs));
+    keep(mainMenu, "quit_main_menu_" + std::to_string(downs));
+}
+
+// 1 the serve, 2 the receive, 3 the rally training.
+INSTANTIATE_TEST_SUITE_P(EachTraining, TrainingQuitProgramTest, ::testing::Values(1, 2, 3));
+
 }  // namespace
