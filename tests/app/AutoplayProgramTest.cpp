@@ -1,0 +1,233 @@
+// The whole tournament end to end: rallux-autoplay plays a run by a plan and writes the keys it
+// sent and a log of what the frames show; the plain program replays the keys twice, and its
+// pictures at the logged frames must show what the log says, the same in both replays. The
+// pictures are kept under the build folder (autoplay_program/) to be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testing/EngineTest.h"
+#include "tests/app/ProgramTestSupport.h"
+
+namespace {
+
+constexpr std::uint32_t kMissing = 0xffffffffu;
+
+std::string sampleData() {
+    const char* data = std::getenv("RALLUX_SAMPLE_DATA");
+    return data != nullptr ? data : "";
+}
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+struct LogLine {
+    std::uint32_t frame = 0;
+    std::string text;
+};
+
+struct RunLog {
+    std::vector<LogLine> lines;
+
+    // The frame of the first line reading text at or after frame from; kMissing without one.
+    std::uint32_t find(const std::string& text, std::uint32_t from = 0) const {
+        for (const LogLine& l : lines)
+            if (l.frame >= from && l.text == text) return l.frame;
+        return kMissing;
+    }
+    // The texts of the lines starting with prefix, in order.
+    std::vector<std::string> all(const std::string& prefix) const {
+        std::vector<std::string> out;
+        for (const LogLine& l : lines)
+            if (l.text.rfind(prefix, 0) == 0) out.push_back(l.text.substr(prefix.size()));
+        return out;
+    }
+};
+
+RunLog parseLog(const std::string& text) {
+    RunLog log;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        log.lines.push_back({static_cast<std::uint32_t>(std::stoul(line.substr(0, space))), line.substr(space + 1)});
+    }
+    return log;
+}
+
+// A banner's fill: the colour it is painted in, give or take the shading and the blend.
+bool near(std::uint32_t c, std::uint32_t want, int slack = 28) {
+    return std::abs(red(c) - red(want)) <= slack && std::abs(green(c) - green(want)) <= slack &&
+           std::abs(blue(c) - blue(want)) <= slack;
+}
+// Banners are 200 x 32, centred; the score's ones under the bar, the rest in the middle.
+constexpr int kTopBannerY = 44, kMiddleBannerY = 96;
+int bannerFill(const Picture& p, int y, std::uint32_t fill) {
+    return p.count(60, y, 260, y + 32, [fill](std::uint32_t c) { return near(c, fill); });
+}
+constexpr int kBannerShown = 1000;   // of 6400 pixels: most of the banner outside its lettering
+
+constexpr std::uint32_t kRoundFill = 0x2F6FA8, kYourFill = 0x2F9E5A, kOpponentFill = 0xD0602A, kDeuceFill = 0x7A4FC0,
+                        kMatchPointFill = 0xE8A82A, kWinFill = 0xF0C040, kCongratulationsFill = 0xE85A9A,
+                        kLoseFill = 0x5C6478, kContinueFill = 0x2A9A9A, kGameOverFill = 0xA02020;
+
+// The bright pixels (in any colour) of one of the score bar's digits (10 x 18 from x0, y 2): the player's at 32
+// and 42, the opponent's at 268 and 278.
+std::vector<bool> digitMask(const Picture& p, int x0) {
+    std::vector<bool> mask;
+    for (int y = 2; y < 20; ++y)
+        for (int x = x0; x < x0 + 10; ++x) {
+            const std::uint32_t c = p.at(x, y);
+            mask.push_back(std::max(red(c), std::max(green(c), blue(c))) > 150);
+        }
+    return mask;
+}
+int maskDifference(const std::vector<bool>& a, const std::vector<bool>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i] ? 1 : 0;
+    return n;
+}
+constexpr int kPlayerUnits = 42, kOpponentUnits = 278;
+
+class AutoplayProgramTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (sampleData().empty() || !std::filesystem::exists(sampleData() + "/data_320.cfl"))
+            GTEST_SKIP() << "the sample data are not built";
+        folder = m_data.root().path();
+        kept = std::filesystem::path(sampleData()).parent_path() / "autoplay_program";
+        std::filesystem::create_directories(kept);
+    }
+
+    // Plays a run by the autoplay in a fresh save folder (unless given one) and reads its log.
+    RunLog play(const std::string& plan, const std::string& data = "") {
+        save = folder / "save";
+        const std::string args = "--headless --ms-per-frame 33 --frames 30000 --save-dir " + save.string() +
+                                 (data.empty() ? "" : " --data-dir " + data) + " --write-script " +
+                                 (folder / "script.txt").string() + " --log " + (folder / "log.txt").string() + " " + plan;
+        const ProgramResult r = runBinary(RALLUX_AUTOPLAY_BINARY, args);
+        EXPECT_EQ(r.status, 0) << r.output;
+        RunLog log = parseLog(readText(folder / "log.txt"));
+        std::ofstream(kept / (name + "_log.txt")) << readText(folder / "log.txt");
+        std::ofstream(kept / (name + "_script.txt")) << readText(folder / "script.txt");
+        end = log.find("end");
+        EXPECT_NE(end, kMissing) << "the run never came to its stop";
+        return log;
+    }
+
+    // Replays the script twice with the plain program, each in a fresh save folder, with the
+    // pictures of frames; both replays must draw them alike. Returns the first replay's.
+    std::vector<Picture> replay(const std::vector<std::uint32_t>& frames, const std::string& data = "") {
+        std::vector<Picture> pictures;
+        std::vector<std::string> firstBytes;
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::filesystem::path dir = folder / ("replay" + std::to_string(pass));
+            std::filesystem::create_directories(dir);
+            std::string args = "--headless --ms-per-frame 33 --frames " + std::to_string(end) + " --script " +
+                               (folder / "script.txt").string() + " --save-dir " + (dir / "save").string() +
+                               (data.empty() ? "" : " --data-dir " + data);
+            for (std::uint32_t f : frames) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
+            const ProgramResult r = runProgram(args);
+            EXPECT_EQ(r.status, 0) << r.output;
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                const std::filesystem::path file = dir / (std::to_string(frames[i]) + ".png");
+                if (pass == 0) {
+                    pictures.push_back(readPicture(file));
+                    firstBytes.push_back(readText(file));
+                } else {
+                    EXPECT_EQ(readText(file), firstBytes[i]) << "the replays differ at frame " << frames[i];
+                }
+            }
+            replaySave = dir / "save";
+        }
+        return pictures;
+    }
+
+    void keep(std::uint32_t frame, const std::string& what) const {
+        std::error_code ec;
+        std::filesystem::copy_file(folder / "replay0" / (std::to_string(frame) + ".png"), kept / (name + "_" + what + ".png"),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        EXPECT_FALSE(ec) << what;
+    }
+
+    std::string name;
+    std::filesystem::path folder;
+    std::filesystem::path kept;
+    std::filesystem::path save;
+    std::filesystem::path replaySave;
+    std::uint32_t end = kMissing;
+};
+
+TEST_F(AutoplayProgramTest, RunACowgirlWinsRoundOneAtDeuceAndGoesOnToRoundTwo) {
+    name = "A";
+    const std::string points = "WLWLWLWLWLWLWW";
+    const RunLog log = play("--select-rights 1 --policy attack-late --points " + points + " --stop-at versus:2");
+
+    const std::uint32_t versus = log.find("versus ROUND 1 COWGIRL v IRISH at hawai");
+    ASSERT_NE(versus, kMissing);
+    const std::uint32_t round = log.find("banner ROUND", versus);
+    ASSERT_NE(round, kMissing);
+    const std::uint32_t yourServe = log.find("banner YOUR SERVE", round);
+    ASSERT_NE(yourServe, kMissing);
+
+    // The points as planned, and the match's banners where the score calls for them.
+    std::vector<std::string> want = {"0:0"};
+    int you = 0, cpu = 0;
+    for (char c : points) {
+        (c == 'W' ? you : cpu) += 1;
+        want.push_back(std::to_string(you) + ":" + std::to_string(cpu));
+    }
+    ASSERT_EQ(log.all("score "), want);
+    const std::uint32_t firstPoint = log.find("score 1:0");
+    const std::uint32_t opponentServes = log.find("banner OPPONENT SERVES");
+    EXPECT_GT(opponentServes, log.find("score 1:1"));
+    EXPECT_LT(opponentServes, log.find("score 2:1"));
+    const std::uint32_t matchPoint = log.find("banner MATCH POINT");
+    EXPECT_GT(matchPoint, log.find("score 6:5"));
+    EXPECT_LT(matchPoint, log.find("score 6:6"));
+    const std::uint32_t deuce = log.find("banner DEUCE");
+    EXPECT_EQ(deuce, log.find("score 6:6"));
+    EXPECT_EQ(log.find("result WIN"), log.find("score 8:6"));
+    const std::uint32_t win = log.find("banner YOU WIN");
+    ASSERT_NE(win, kMissing);
+    EXPECT_GT(win, log.find("result WIN"));
+    const std::uint32_t next = log.find("versus ROUND 2 COWGIRL v COWGIRL at west", win);
+    ASSERT_NE(next, kMissing);
+
+    const std::vector<std::uint32_t> frames = {round + 20, yourServe + 20, firstPoint - 60, firstPoint + 30,
+                                               matchPoint + 20, deuce + 20, win + 20, next + 50};
+    const std::vector<Picture> p = replay(frames);
+    ASSERT_EQ(p.size(), frames.size());
+    for (const Picture& picture : p) ASSERT_EQ(picture.width, 320);
+    const char* names[] = {"round_1", "your_serve", "rally", "first_point", "match_point", "deuce", "you_win", "round_2_versus"};
+    for (std::size_t i = 0; i < frames.size(); ++i) keep(frames[i], names[i]);
+
+    EXPECT_GT(bannerFill(p[0], kMiddleBannerY, kRoundFill), kBannerShown);
+    EXPECT_GT(bannerFill(p[1], kMiddleBannerY, kYourFill), kBannerShown);
+    EXPECT_LT(bannerFill(p[2], kMiddleBannerY, kYourFill), kBannerShown / 10) << "a banner over the rally";
+    EXPECT_GT(bannerFill(p[4], kTopBannerY, kMatchPointFill), kBannerShown);
+    EXPECT_GT(bannerFill(p[5], kTopBannerY, kDeuceFill), kBannerShown);
+    EXPECT_GT(bannerFill(p[6], kMiddleBannerY, kWinFill), kBannerShown);
+    EXPECT_GT(bannerFill(p[6], kTopBannerY, kDeuceFill), kBannerShown) << "the deuce stays up at the win";
+
+    // The bar's units digits, in each side's colour: the player's 6 at 6:5 and at 6:6, its 8
+    // at 8:6; the opponent's 5 at 6:5 and its 6 at 6:6.
+    EXPECT_LE(maskDifference(digitMask(p[4], kPlayerUnits), digitMask(p[5], kPlayerUnits)), 2);
+    EXPECT_GE(maskDifference(digitMask(p[6], kPlayerUnits), digitMask(p[5], kPlayerUnits)), 5);
+    EXPECT_GE(maskDifference(digitMask(p[4], kOpponentUnits), digitMask(p[5], kOpponentUnits)), 5);
+}
+
+}  // namespace
