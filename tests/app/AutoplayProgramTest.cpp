@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <utility>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -116,7 +118,7 @@ protected:
     RunLog play(const std::string& plan, const std::string& data = "") {
         save = folder / "save";
         const std::string args = "--headless --ms-per-frame 33 --frames 30000 --save-dir " + save.string() +
-                                 (data.empty() ? "" : " --data-dir " + data) + " --write-script " +
+                                 (data.empty() ? "" : " --data " + data) + " --write-script " +
                                  (folder / "script.txt").string() + " --log " + (folder / "log.txt").string() + " " + plan;
         const ProgramResult r = runBinary(RALLUX_AUTOPLAY_BINARY, args);
         EXPECT_EQ(r.status, 0) << r.output;
@@ -131,28 +133,28 @@ protected:
     // Replays the script twice with the plain program, each in a fresh save folder, with the
     // pictures of frames; both replays must draw them alike. Returns the first replay's.
     std::vector<Picture> replay(const std::vector<std::uint32_t>& frames, const std::string& data = "") {
-        std::vector<Picture> pictures;
-        std::vector<std::string> firstBytes;
+        // The two replays run side by side.
+        std::future<ProgramResult> runs[2];
         for (int pass = 0; pass < 2; ++pass) {
             const std::filesystem::path dir = folder / ("replay" + std::to_string(pass));
             std::filesystem::create_directories(dir);
             std::string args = "--headless --ms-per-frame 33 --frames " + std::to_string(end) + " --script " +
                                (folder / "script.txt").string() + " --save-dir " + (dir / "save").string() +
-                               (data.empty() ? "" : " --data-dir " + data);
+                               (data.empty() ? "" : " --data " + data);
             for (std::uint32_t f : frames) args += " --screenshot " + std::to_string(f) + ":" + (dir / (std::to_string(f) + ".png")).string();
-            const ProgramResult r = runProgram(args);
-            EXPECT_EQ(r.status, 0) << r.output;
-            for (std::size_t i = 0; i < frames.size(); ++i) {
-                const std::filesystem::path file = dir / (std::to_string(frames[i]) + ".png");
-                if (pass == 0) {
-                    pictures.push_back(readPicture(file));
-                    firstBytes.push_back(readText(file));
-                } else {
-                    EXPECT_EQ(readText(file), firstBytes[i]) << "the replays differ at frame " << frames[i];
-                }
-            }
-            replaySave = dir / "save";
+            runs[pass] = std::async(std::launch::async, [args] { return runProgram(args); });
         }
+        std::vector<Picture> pictures;
+        for (std::future<ProgramResult>& run : runs) {
+            const ProgramResult r = run.get();
+            EXPECT_EQ(r.status, 0) << r.output;
+        }
+        for (std::uint32_t f : frames) {
+            const std::string name = std::to_string(f) + ".png";
+            pictures.push_back(readPicture(folder / "replay0" / name));
+            EXPECT_EQ(readText(folder / "replay0" / name), readText(folder / "replay1" / name)) << "the replays differ at frame " << f;
+        }
+        replaySave = folder / "replay0" / "save";
         return pictures;
     }
 
@@ -228,6 +230,82 @@ TEST_F(AutoplayProgramTest, RunACowgirlWinsRoundOneAtDeuceAndGoesOnToRoundTwo) {
     EXPECT_LE(maskDifference(digitMask(p[4], kPlayerUnits), digitMask(p[5], kPlayerUnits)), 2);
     EXPECT_GE(maskDifference(digitMask(p[6], kPlayerUnits), digitMask(p[5], kPlayerUnits)), 5);
     EXPECT_GE(maskDifference(digitMask(p[4], kOpponentUnits), digitMask(p[5], kOpponentUnits)), 5);
+}
+
+// The save folder's files and their bytes, by path inside it.
+std::vector<std::pair<std::string, std::string>> saveFiles(const std::filesystem::path& save) {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(save, ec))
+        if (e.is_regular_file()) files.emplace_back(std::filesystem::relative(e.path(), save).string(), readText(e.path()));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The ranking's highlight bar: orange.
+bool isHighlight(std::uint32_t c) { return red(c) > 150 && green(c) > 60 && green(c) < 180 && blue(c) < 90 && red(c) - blue(c) > 100; }
+constexpr int kHighlightShown = 3000;   // of the 312 x 30 bar
+constexpr int kRowsTop = 66;           // the rows under the title and the heads
+
+TEST_F(AutoplayProgramTest, RunBEveryPointGivenAwayOneContinueThenGameOverAndBackToTheMainMenu) {
+    name = "B";
+    const RunLog log = play("--select-rights 1 --points L --continues YN --continue-at 7 --stop-at mainmenu:2");
+
+    const std::uint32_t lose = log.find("banner YOU LOSE");
+    ASSERT_NE(lose, kMissing);
+    EXPECT_GT(lose, log.find("result LOSE"));
+    const std::uint32_t ask = log.find("banner CONTINUE?", lose);
+    const std::uint32_t nine = log.find("countdown 9", lose);
+    const std::uint32_t eight = log.find("countdown 8", lose);
+    ASSERT_NE(ask, kMissing);
+    ASSERT_NE(eight, kMissing);
+    EXPECT_GE(nine, ask);
+    // A second of 33 ms frames.
+    EXPECT_NEAR(static_cast<double>(eight - nine), 1000.0 / 33, 2.0);
+    const std::uint32_t pressed = log.find("continue");
+    EXPECT_EQ(pressed, log.find("countdown 7", lose));
+    // The match again from 0 : 0 with its ROUND banner, lost again, and this time no continue.
+    const std::uint32_t restart = log.find("restart", pressed);
+    ASSERT_NE(restart, kMissing);
+    EXPECT_EQ(log.find("score 0:0", pressed), restart);
+    const std::uint32_t again = log.find("banner ROUND", restart);
+    ASSERT_NE(again, kMissing);
+    const std::uint32_t lostAgain = log.find("banner YOU LOSE", restart);
+    ASSERT_NE(lostAgain, kMissing);
+    const std::uint32_t nineAgain = log.find("countdown 9", lostAgain);
+    ASSERT_NE(nineAgain, kMissing);
+    EXPECT_EQ(log.find("continue", lostAgain), kMissing);
+    const std::uint32_t zero = log.find("countdown 0", lostAgain);
+    ASSERT_NE(zero, kMissing);
+    const std::uint32_t over = log.find("banner GAME OVER", zero);
+    ASSERT_NE(over, kMissing);
+    const std::uint32_t ranking = log.find("ranking", over);
+    ASSERT_NE(ranking, kMissing);
+    const std::uint32_t menu = log.find("screen mainmenu", ranking);
+    ASSERT_NE(menu, kMissing);
+    EXPECT_EQ(log.all("versus ").size(), 1u) << "a continue plays the round again without a versus";
+
+    const std::vector<std::uint32_t> frames = {lose + 20, nine + 5, eight + 5, again + 20, over + 20, ranking + 60, menu + 50};
+    const std::vector<Picture> p = replay(frames);
+    ASSERT_EQ(p.size(), frames.size());
+    for (const Picture& picture : p) ASSERT_EQ(picture.width, 320);
+    const char* names[] = {"you_lose", "continue_9", "continue_8", "round_1_again", "game_over", "ranking", "main_menu"};
+    for (std::size_t i = 0; i < frames.size(); ++i) keep(frames[i], names[i]);
+
+    EXPECT_GT(bannerFill(p[0], kMiddleBannerY, kLoseFill), kBannerShown);
+    EXPECT_GT(bannerFill(p[1], kMiddleBannerY, kContinueFill), kBannerShown);
+    EXPECT_GT(bannerFill(p[2], kMiddleBannerY, kContinueFill), kBannerShown);
+    // The large digit under the question changes from 9 to 8.
+    EXPECT_GT(p[1].differing(p[2], 130, 132, 190, 200), 40);
+    EXPECT_GT(bannerFill(p[3], kMiddleBannerY, kRoundFill), kBannerShown);
+    EXPECT_GT(bannerFill(p[4], kMiddleBannerY, kGameOverFill), kBannerShown);
+    EXPECT_LT(p[5].count(0, kRowsTop, 320, 240, isHighlight), kHighlightShown / 10) << "a lost tournament has no entry to light";
+
+    // The tables as a fresh save has them: a run that only reaches the title writes the same file.
+    const std::filesystem::path fresh = folder / "fresh";
+    const ProgramResult r = runProgram("--headless --ms-per-frame 33 --frames 400 --save-dir " + fresh.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(saveFiles(replaySave), saveFiles(fresh));
 }
 
 }  // namespace

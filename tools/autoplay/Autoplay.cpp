@@ -41,7 +41,7 @@ struct Banner {
 constexpr Banner kBanners[] = {
     {"game_round_00", "ROUND"},          {"game_your_00", "YOUR SERVE"},     {"game_com_00", "OPPONENT SERVES"},
     {"game_text_deuce", "DEUCE", "deuce_in"},        {"game_text_match", "MATCH POINT"}, {"game_text_win", "YOU WIN"},
-    {"game_text_congrats", "CONGRATULATIONS"}, {"game_lose_00", "YOU LOSE"}, {"game_continue01_00", "CONTINUE?"},
+    {"game_text_congrats", "CONGRATULATIONS"}, {"game_lose_00", "YOU LOSE"}, {"game_continue01_00", "CONTINUE?", "continue_in"},
     {"game_game_00", "GAME OVER"},
 };
 
