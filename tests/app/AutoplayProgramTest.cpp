@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <tuple>
 #include <utility>
 #include <cstdlib>
 #include <filesystem>
@@ -202,10 +203,11 @@ TEST_F(AutoplayProgramTest, RunACowgirlWinsRoundOneAtDeuceAndGoesOnToRoundTwo) {
     EXPECT_LT(matchPoint, log.find("score 6:6"));
     const std::uint32_t deuce = log.find("banner DEUCE");
     EXPECT_EQ(deuce, log.find("score 6:6"));
-    EXPECT_EQ(log.find("result WIN"), log.find("score 8:6"));
     const std::uint32_t win = log.find("banner YOU WIN");
     ASSERT_NE(win, kMissing);
-    EXPECT_GT(win, log.find("result WIN"));
+    ASSERT_EQ(log.all("result ").size(), 1u);
+    EXPECT_EQ(log.all("result ")[0].rfind("WIN", 0), 0u);
+    EXPECT_GT(win, log.find("score 8:6"));
     const std::uint32_t next = log.find("versus ROUND 2 COWGIRL v COWGIRL at west", win);
     ASSERT_NE(next, kMissing);
 
@@ -253,7 +255,8 @@ TEST_F(AutoplayProgramTest, RunBEveryPointGivenAwayOneContinueThenGameOverAndBac
 
     const std::uint32_t lose = log.find("banner YOU LOSE");
     ASSERT_NE(lose, kMissing);
-    EXPECT_GT(lose, log.find("result LOSE"));
+    ASSERT_EQ(log.all("result ").size(), 2u);
+    EXPECT_EQ(log.all("result ")[0].rfind("LOSE", 0), 0u);
     const std::uint32_t ask = log.find("banner CONTINUE?", lose);
     const std::uint32_t nine = log.find("countdown 9", lose);
     const std::uint32_t eight = log.find("countdown 8", lose);
@@ -306,6 +309,68 @@ TEST_F(AutoplayProgramTest, RunBEveryPointGivenAwayOneContinueThenGameOverAndBac
     const ProgramResult r = runProgram("--headless --ms-per-frame 33 --frames 400 --save-dir " + fresh.string());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(saveFiles(replaySave), saveFiles(fresh));
+}
+
+// The developer's test configuration: a copy of the build's data with the constants file loose
+// beside the archive, set for two-point matches without deuce against the weakest opponent.
+std::string testConfigurationData(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir);
+    for (const char* archive : {"data_320.cfl", "orloscreens.cfl"})
+        std::filesystem::copy_file(std::filesystem::path(sampleData()) / archive, dir / archive);
+    const std::string extract = "cd " + dir.string() + " && unzip -q -o data_320.cfl game_consts.txt";
+    if (std::system(extract.c_str()) != 0) return "";
+    std::string text = readText(dir / "game_consts.txt");
+    for (const auto& [name, from, to] : {std::tuple{"UseTestConfiguration", "0", "1"}, std::tuple{"game_max_score", "11", "2"},
+                                         std::tuple{"game_use_deuce", "1", "0"}, std::tuple{"ai_level", "1", "0"}}) {
+        const std::string line = std::string("\t\t") + name + "\t0\t0\t0\t" + from;
+        const std::size_t at = text.find(line);
+        if (at == std::string::npos) return "";
+        text.replace(at, line.size(), std::string("\t\t") + name + "\t0\t0\t0\t" + to);
+    }
+    std::ofstream(dir / "game_consts.txt", std::ios::binary) << text;
+    return dir.string();
+}
+
+TEST_F(AutoplayProgramTest, RunCTheTestConfigurationsSixWinsEndInCongratulationsAndALitRankingEntry) {
+    name = "C";
+    const std::string data = testConfigurationData(folder / "data");
+    ASSERT_FALSE(data.empty()) << "the constants file could not be set up";
+    const RunLog log = play("--select-rights 1 --policy attack-late --points W --stop-at select:2", data);
+
+    // The ladder's six rounds in order, each won.
+    const std::vector<std::string> ladder = {
+        "ROUND 1 COWGIRL v IRISH at hawai",     "ROUND 2 COWGIRL v COWGIRL at west", "ROUND 3 COWGIRL v FOXY at canada",
+        "ROUND 4 COWGIRL v BUNNYGIRL at italy", "ROUND 5 COWGIRL v BRAZILIAN at france", "ROUND 6 COWGIRL v JAPANESE at china"};
+    EXPECT_EQ(log.all("versus "), ladder);
+    const std::vector<std::string> results = log.all("result ");
+    ASSERT_EQ(results.size(), 6u);
+    for (const std::string& r : results) EXPECT_EQ(r.rfind("WIN", 0), 0u) << r;
+    EXPECT_EQ(log.find("continue"), kMissing);
+    const std::uint32_t congratulations = log.find("banner CONGRATULATIONS");
+    ASSERT_NE(congratulations, kMissing);
+    EXPECT_GT(congratulations, log.find("match ROUND 6"));
+    const std::uint32_t ranking = log.find("ranking", congratulations);
+    ASSERT_NE(ranking, kMissing);
+    const std::uint32_t select = log.find("screen select", ranking);
+    ASSERT_NE(select, kMissing);
+
+    const std::vector<std::uint32_t> frames = {log.find("banner YOU WIN") + 20, congratulations + 30, ranking + 60, select + 50};
+    const std::vector<Picture> p = replay(frames, data);
+    ASSERT_EQ(p.size(), frames.size());
+    for (const Picture& picture : p) ASSERT_EQ(picture.width, 320);
+    const char* names[] = {"round_1_win", "congratulations", "ranking", "select_opened"};
+    for (std::size_t i = 0; i < frames.size(); ++i) keep(frames[i], names[i]);
+
+    EXPECT_GT(bannerFill(p[0], kMiddleBannerY, kWinFill), kBannerShown);
+    EXPECT_GT(bannerFill(p[1], kMiddleBannerY, kCongratulationsFill), kBannerShown);
+    // The new entry is rank 1: the highlight lies on the first row.
+    EXPECT_GT(p[2].count(0, kRowsTop, 320, kRowsTop + 36, isHighlight), kHighlightShown);
+
+    // The save took the record.
+    const std::filesystem::path fresh = folder / "fresh";
+    const ProgramResult r = runProgram("--headless --ms-per-frame 33 --frames 400 --data " + data + " --save-dir " + fresh.string());
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(saveFiles(replaySave), saveFiles(fresh));
 }
 
 }  // namespace

@@ -219,7 +219,8 @@ void Autoplay::match(std::uint32_t frame, GameState& state, MatchScreen& screen)
     const bool decided = screen.isDecided(playerLost);
     if (decided && !m_resultLogged) {
         m_resultLogged = true;
-        note(frame, playerLost ? "result LOSE" : "result WIN");
+        // The match's time in whole seconds, as the tournament adds it up.
+        note(frame, std::string(playerLost ? "result LOSE " : "result WIN ") + std::to_string(screen.elapsedMs() / 1000) + " s");
         if (playerLost) ++m_lostMatches;
     }
     if (!decided) {
