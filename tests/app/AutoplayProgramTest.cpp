@@ -49,6 +49,12 @@ struct RunLog {
             if (l.frame >= from && l.text == text) return l.frame;
         return kMissing;
     }
+    // The same for the first line starting with prefix.
+    std::uint32_t findPrefix(const std::string& prefix, std::uint32_t from = 0) const {
+        for (const LogLine& l : lines)
+            if (l.frame >= from && l.text.rfind(prefix, 0) == 0) return l.frame;
+        return kMissing;
+    }
     // The texts of the lines starting with prefix, in order.
     std::vector<std::string> all(const std::string& prefix) const {
         std::vector<std::string> out;
@@ -282,7 +288,7 @@ TEST_F(AutoplayProgramTest, RunBEveryPointGivenAwayOneContinueThenGameOverAndBac
     ASSERT_NE(zero, kMissing);
     const std::uint32_t over = log.find("banner GAME OVER", zero);
     ASSERT_NE(over, kMissing);
-    const std::uint32_t ranking = log.find("ranking", over);
+    const std::uint32_t ranking = log.findPrefix("ranking", over);
     ASSERT_NE(ranking, kMissing);
     const std::uint32_t menu = log.find("screen mainmenu", ranking);
     ASSERT_NE(menu, kMissing);
@@ -349,8 +355,13 @@ TEST_F(AutoplayProgramTest, RunCTheTestConfigurationsSixWinsEndInCongratulations
     const std::uint32_t congratulations = log.find("banner CONGRATULATIONS");
     ASSERT_NE(congratulations, kMissing);
     EXPECT_GT(congratulations, log.find("match ROUND 6"));
-    const std::uint32_t ranking = log.find("ranking", congratulations);
+    const std::uint32_t ranking = log.findPrefix("ranking", congratulations);
     ASSERT_NE(ranking, kMissing);
+    // The entry's time is the six match clocks' sum.
+    std::int32_t sum = 0;
+    for (const std::string& t : log.all("match time ")) sum += std::stoi(t);
+    EXPECT_EQ(log.all("match time ").size(), 6u);
+    EXPECT_EQ(log.all("ranking total "), std::vector<std::string>{std::to_string(sum) + " s"});
     const std::uint32_t select = log.find("screen select", ranking);
     ASSERT_NE(select, kMissing);
 

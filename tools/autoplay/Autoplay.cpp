@@ -117,6 +117,12 @@ void Autoplay::beforeFrame(std::uint32_t frame) {
         }
     }
     menus(frame, state);
+    // Each match's time goes into the tournament's as the match is left.
+    if (state.tournamentSeconds != m_tournamentSeconds) {
+        if (state.tournamentSeconds > m_tournamentSeconds)
+            note(frame, "match time " + std::to_string(state.tournamentSeconds - m_tournamentSeconds) + " s");
+        m_tournamentSeconds = state.tournamentSeconds;
+    }
 
     if (m_screen == static_cast<std::int32_t>(ScreenId::Tournament) && app->currentScreen() != nullptr &&
         !state.screenSwitchPending) {
@@ -144,7 +150,7 @@ void Autoplay::beforeFrame(std::uint32_t frame) {
                 m_bot.reset();
                 note(frame, "match ROUND " + std::to_string(round + 1));
             } else if (subId == kSubScreenRanking) {
-                note(frame, "ranking");
+                note(frame, "ranking total " + std::to_string(state.tournamentSeconds) + " s");
                 countEvent(frame, "ranking");
             }
         }
@@ -219,8 +225,7 @@ void Autoplay::match(std::uint32_t frame, GameState& state, MatchScreen& screen)
     const bool decided = screen.isDecided(playerLost);
     if (decided && !m_resultLogged) {
         m_resultLogged = true;
-        // The match's time in whole seconds, as the tournament adds it up.
-        note(frame, std::string(playerLost ? "result LOSE " : "result WIN ") + std::to_string(screen.elapsedMs() / 1000) + " s");
+        note(frame, playerLost ? "result LOSE" : "result WIN");
         if (playerLost) ++m_lostMatches;
     }
     if (!decided) {

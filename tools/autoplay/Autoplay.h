@@ -78,6 +78,7 @@ private:
     std::int32_t m_matchIndex = -1;        // matches entered, continues included
     std::int32_t m_lostMatches = 0;
     bool m_resultLogged = false;
+    std::int32_t m_tournamentSeconds = 0;
     std::int32_t m_lastCountdown = -100;
     bool m_continuePressed = false;
 public:
