@@ -218,16 +218,17 @@ TEST_F(AutoplayProgramTest, RunACowgirlWinsRoundOneAtDeuceAndGoesOnToRoundTwo) {
     ASSERT_NE(next, kMissing);
 
     const std::vector<std::uint32_t> frames = {round + 20, yourServe + 20, firstPoint - 60, firstPoint + 30,
-                                               matchPoint + 20, deuce + 20, win + 20, next + 50};
+                                               matchPoint + 20, deuce + 20, win + 20, next + 50, opponentServes + 20};
     const std::vector<Picture> p = replay(frames);
     ASSERT_EQ(p.size(), frames.size());
     for (const Picture& picture : p) ASSERT_EQ(picture.width, 320);
-    const char* names[] = {"round_1", "your_serve", "rally", "first_point", "match_point", "deuce", "you_win", "round_2_versus"};
+    const char* names[] = {"round_1", "your_serve", "rally", "first_point", "match_point", "deuce", "you_win", "round_2_versus", "opponent_serves"};
     for (std::size_t i = 0; i < frames.size(); ++i) keep(frames[i], names[i]);
 
     EXPECT_GT(bannerFill(p[0], kMiddleBannerY, kRoundFill), kBannerShown);
     EXPECT_GT(bannerFill(p[1], kMiddleBannerY, kYourFill), kBannerShown);
     EXPECT_LT(bannerFill(p[2], kMiddleBannerY, kYourFill), kBannerShown / 10) << "a banner over the rally";
+    EXPECT_GT(bannerFill(p[8], kMiddleBannerY, kOpponentFill), kBannerShown);
     EXPECT_GT(bannerFill(p[4], kTopBannerY, kMatchPointFill), kBannerShown);
     EXPECT_GT(bannerFill(p[5], kTopBannerY, kDeuceFill), kBannerShown);
     EXPECT_GT(bannerFill(p[6], kMiddleBannerY, kWinFill), kBannerShown);

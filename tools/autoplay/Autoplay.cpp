@@ -1,18 +1,17 @@
 #include "tools/autoplay/Autoplay.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
+#include "framework/sprite2d/SpriteLayer.h"
+#include "framework/sprite2d/SpriteScene.h"
 #include "game/app/GameApp.h"
+#include "game/match/MatchHud.h"
 #include "game/match/MatchScreen.h"
 #include "game/match/TournamentMode.h"
 #include "game/state/GameState.h"
 #include "platform/EngineCore.h"
 #include "platform/KeyNames.h"
-#include "framework/sprite2d/SpriteLayer.h"
-#include "framework/sprite2d/SpriteScene.h"
-#include "game/match/MatchHud.h"
 
 namespace {
 
