@@ -16,10 +16,15 @@
 #include <unistd.h>
 
 ProgramResult runProgram(const std::string& args, const std::string& environment, ProgramOutput what) {
+    return runBinary(RALLUX_BINARY, args, environment, what);
+}
+
+ProgramResult runBinary(const std::string& binary, const std::string& args, const std::string& environment,
+                        ProgramOutput what) {
     // Under the sanitizer build the leak checker would add its list of suppressed library leaks
     // to what the program printed.
     const std::string command = environment + " LSAN_OPTIONS=\"$LSAN_OPTIONS:print_suppressions=0\" " +
-                                std::string(RALLUX_BINARY) + " " + args +
+                                binary + " " + args +
                                 (what == ProgramOutput::Both ? " 2>&1" : " 2>&1 >/dev/null");
     ProgramResult r;
     FILE* pipe = ::popen(command.c_str(), "r");

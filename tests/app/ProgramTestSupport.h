@@ -22,6 +22,9 @@ enum class ProgramOutput { Both, ErrorsOnly };
 // did not exit.
 ProgramResult runProgram(const std::string& args, const std::string& environment = "",
                          ProgramOutput what = ProgramOutput::Both);
+// The same for another program of the build (the autoplay).
+ProgramResult runBinary(const std::string& binary, const std::string& args, const std::string& environment = "",
+                        ProgramOutput what = ProgramOutput::Both);
 
 // A private X server for one test, when the machine has Xvfb; display() is empty otherwise.
 class VirtualDesktop {
