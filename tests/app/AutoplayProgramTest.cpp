@@ -4,16 +4,17 @@
 // pictures are kept under the build folder (autoplay_program/) to be looked at.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
-#include <tuple>
-#include <utility>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "testing/EngineTest.h"
@@ -383,6 +384,23 @@ TEST_F(AutoplayProgramTest, RunCTheTestConfigurationsSixWinsEndInCongratulations
     const ProgramResult r = runProgram("--headless --ms-per-frame 33 --frames 400 --data " + data + " --save-dir " + fresh.string());
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(saveFiles(replaySave), saveFiles(fresh));
+    const std::vector<std::int32_t> before = readSave(fresh), after = readSave(replaySave);
+    ASSERT_EQ(before.size(), 138u);
+    ASSERT_EQ(after.size(), 138u);
+    EXPECT_EQ(after[2], 1) << "Foxy opened";
+    EXPECT_EQ(after[3], 1) << "BunnyGirl opened";
+    EXPECT_EQ(before[2] + before[3], 0);
+    // Easy entry 0 is Cowgirl's record, dated today; the old entries moved down one place.
+    constexpr int kEasy = 18, kEntry = 6;
+    EXPECT_EQ(after[kEasy], 1) << "the record's character";
+    EXPECT_EQ(after[kEasy + 1] * 256 + after[kEasy + 2], sum) << "the record's time";
+    const std::time_t now = std::time(nullptr);
+    const std::tm* today = std::localtime(&now);
+    EXPECT_EQ(after[kEasy + 3], today->tm_year % 100);
+    EXPECT_EQ(after[kEasy + 4], today->tm_mon + 1);
+    for (int e = 1; e < 10; ++e)
+        for (int v = 0; v < kEntry; ++v)
+            EXPECT_EQ(after[kEasy + e * kEntry + v], before[kEasy + (e - 1) * kEntry + v]) << "entry " << e << " value " << v;
 }
 
 }  // namespace

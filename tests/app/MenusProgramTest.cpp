@@ -92,21 +92,6 @@ private:
     std::vector<std::uint32_t> m_shots;
 };
 
-std::filesystem::path saveFile(const std::filesystem::path& save) {
-    return save / "MyGames" / "KTRB700311_Rallux" / "KTRB700311_RLX_save.dat";
-}
-
-std::vector<std::int32_t> readSave(const std::filesystem::path& save) {
-    std::ifstream in(saveFile(save), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::int32_t> values;
-    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + k])); };
-        values.push_back(static_cast<std::int32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24));
-    }
-    return values;
-}
-
 // Writes the file the game would save for state into the save folder, before a run.
 void writeSave(const std::filesystem::path& save, const GameState& state) {
     std::filesystem::create_directories(saveFile(save).parent_path());

@@ -127,3 +127,18 @@ Picture readPicture(const std::filesystem::path& file) {
     heapDelete(s);
     return p;
 }
+
+std::filesystem::path saveFile(const std::filesystem::path& saveDir) {
+    return saveDir / "MyGames" / "KTRB700311_Rallux" / "KTRB700311_RLX_save.dat";
+}
+
+std::vector<std::int32_t> readSave(const std::filesystem::path& saveDir) {
+    std::ifstream in(saveFile(saveDir), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int32_t> values;
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        const auto byte = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + k])); };
+        values.push_back(static_cast<std::int32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24));
+    }
+    return values;
+}

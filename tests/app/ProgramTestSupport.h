@@ -71,3 +71,8 @@ Picture readPicture(const std::filesystem::path& file);
 inline int red(std::uint32_t c) { return static_cast<int>((c >> 16) & 0xFF); }
 inline int green(std::uint32_t c) { return static_cast<int>((c >> 8) & 0xFF); }
 inline int blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
+
+// The save file the game writes under a --save-dir folder.
+std::filesystem::path saveFile(const std::filesystem::path& saveDir);
+// Its values in file order (empty when there is none).
+std::vector<std::int32_t> readSave(const std::filesystem::path& saveDir);
