@@ -907,3 +907,45 @@ TEST_F(MenusProgramTest, TheOptionsPageOverATrainingOrAMatchChangesTheMusicAtOnc
 }
 
 }  // namespace
+
+namespace {
+
+// Dimmed lettering: the pause menu's OPTIONS row when it cannot be chosen, a pale slate well
+// short of the other rows' white.
+bool isGreyText(std::uint32_t c) {
+    return red(c) > 80 && blue(c) < 200 && blue(c) >= red(c) && blue(c) - red(c) < 70;
+}
+bool isWhiteText(std::uint32_t c) { return red(c) > 220 && green(c) > 220 && blue(c) > 220; }
+
+// F1 on the options page: the pause menu greys OPTIONS out and its cursor steps over it.
+TEST_F(MenusProgramTest, ThePauseMenuOverTheOptionsGreysOptionsAndItsCursorSkipsIt) {
+    ScriptedRun run(folder, "options_pause");
+    toOptions(run);
+    const std::uint32_t pause = kOptionsReady + 20, down1 = pause + 40, down2 = down1 + 30;
+    run.press(pause, "F1");
+    run.press(down1, "Down");   // to QUIT TO MENU
+    run.press(down2, "Down");   // past OPTIONS, round to RESUME
+    const std::uint32_t shown[] = {pause + 30, pause + 36}, onQuit[] = {down1 + 20, down1 + 26},
+                        back[] = {down2 + 20, down2 + 26};
+    for (const std::uint32_t* group : {shown, onQuit, back})
+        for (int i = 0; i < 2; ++i) run.shoot(group[i]);
+    const ProgramResult r = run.start(back[1] + 2, folder / "save");
+    ASSERT_EQ(r.status, 0) << r.output;
+    constexpr int kLit = 1000, kUnlit = 100;
+    for (int i = 0; i < 2; ++i) {
+        const Picture p = run.picture(shown[i]);
+        ASSERT_EQ(p.width, 320);
+        EXPECT_GE(pauseEntryLit(p, 0), kLit) << "the pause menu is not up on RESUME";
+        // The OPTIONS row's lettering is grey, the other rows' white.
+        EXPECT_GT(p.count(100, 78 + 2 * 36, 220, 96 + 2 * 36, isGreyText), 40) << "OPTIONS is not greyed";
+        EXPECT_LT(p.count(100, 78 + 2 * 36, 220, 96 + 2 * 36, isWhiteText), 10) << "OPTIONS is lit";
+        const Picture q = run.picture(onQuit[i]);
+        EXPECT_GE(pauseEntryLit(q, 1), kLit) << "the cursor is not on QUIT TO MENU";
+        const Picture b = run.picture(back[i]);
+        EXPECT_GE(pauseEntryLit(b, 0), kLit) << "the cursor did not step over OPTIONS to RESUME";
+        EXPECT_LT(pauseEntryLit(b, 2), kUnlit) << "the cursor landed on OPTIONS";
+    }
+    keep(run, shown[0], "options_pause_greyed");
+}
+
+}  // namespace
