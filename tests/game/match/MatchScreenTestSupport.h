@@ -116,7 +116,7 @@ protected:
     // Every layer of both HUD scenes with its animations. Layer i of a scene stands at x 1000 + i
     // (game_score) or 2000 + i (game_text), so a draw tells its layer; every layer's sprite has
     // the digit frames 0-9.
-    struct LayerSpec {
+    struct LayerPlan {
         const char* name;
         std::vector<FlsAnimation> animations;
     };
@@ -132,8 +132,8 @@ protected:
         a.retrigger = 1;
         return a;
     }
-    static std::vector<LayerSpec> scoreLayers() {
-        std::vector<LayerSpec> out;
+    static std::vector<LayerPlan> scoreLayers() {
+        std::vector<LayerPlan> out;
         for (const char* digit : {"option_num_00", "option_num_01", "option_num_02", "option_num_03", "option_num_04",
                                   "option_num_05", "game_rally_c_00", "game_rally_c_01", "game_score_04",
                                   "game_score_05", "game_score_06", "game_score_07", "game_ch_face_00",
@@ -147,7 +147,7 @@ protected:
         out.push_back({"game_score__00", {anim("INTRO", 1), retriggered(anim("score_in", 20))}});
         return out;
     }
-    static std::vector<LayerSpec> textLayers() {
+    static std::vector<LayerPlan> textLayers() {
         return {
             {"game_round_00", {anim("INTRO", 45)}},
             {"game_con_c_01", {anim("INTRO", 45)}},
@@ -167,19 +167,19 @@ protected:
             {"game_game_00", {anim("INTRO", 1), anim("over_in", 60, "over_out"), anim("over_out", 20)}},
         };
     }
-    void writeScene(const std::string& file, const std::vector<LayerSpec>& specs, float x0,
+    void writeScene(const std::string& file, const std::vector<LayerPlan>& plans, float x0,
                     const std::vector<std::string>& without) {
         std::vector<FlsLayer> layers;
         float x = x0;
-        for (const LayerSpec& spec : specs) {
+        for (const LayerPlan& plan : plans) {
             bool skipped = false;
-            for (const std::string& name : without) skipped = skipped || name == spec.name;
+            for (const std::string& name : without) skipped = skipped || name == plan.name;
             if (skipped) continue;
             FlsLayer layer;
-            layer.name = spec.name;
+            layer.name = plan.name;
             layer.spriteName = "s";
             layer.blendMode = 0;
-            for (FlsAnimation a : spec.animations) {
+            for (FlsAnimation a : plan.animations) {
                 for (FlsKey& k : a.keys) k.x = x;
                 layer.animations.push_back(a);
             }
