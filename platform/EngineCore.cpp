@@ -121,10 +121,10 @@ void installPage(LevelIndicator*& slot, LevelIndicator* page) {
     if (page != nullptr && page->load()) slot = page;
 }
 
-// Moves the tick to the clock's time, except after a real-clock jump of more than the suspend
-// gap: then the tick stays at the last frame's value, the time it should reach goes to
-// suspendedTickMs and the result is true, so that focus lost can be raised before the game
-// sees the gap as time played.
+// Moves the tick to the clock's time, except after a jump of more than the suspend gap (in real
+// time, or a frame's virtual step with the sleeps asked for before it): then the tick stays at
+// the last frame's value, the time it should reach goes to suspendedTickMs and the result is
+// true, so that focus lost can be raised before the game sees the gap as time played.
 bool updateClock(std::uint32_t& suspendedTickMs) {
     Engine& e = engine();
     const std::uint64_t sleepMs = e.pendingSleepMs;

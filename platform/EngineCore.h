@@ -78,8 +78,9 @@ public:
     // One engine frame: update the clock, deliver queued keys and events (keys for a shown
     // system overlay go to it instead of the listeners; see SystemOverlays.h), call the
     // renderers, update the system overlay (which asks for a present while shown; the present
-    // draws it over the picture), present if requested. After a real-clock gap of more than 2 s
-    // (a suspended machine) focus lost and focus back (events 1 and 2) are delivered first.
+    // draws it over the picture), present if requested. After a gap of more than 2 s since the
+    // last frame (a suspended machine: real time, or on either clock a sleep asked for) focus
+    // lost and focus back (events 1 and 2) are delivered first, the tick moving on between them.
     static void runFrame();
     static std::uint32_t framesRun();
 
