@@ -264,7 +264,7 @@ TEST_F(ModelDataTest, TrainingBlocksCarryTheirBoxAndTheDummyHoldsSixteenPlaces) 
         // The box rides on the mesh, so the drop animation takes it down too.
         EXPECT_EQ(scene.nodeAt(box->parentIndex()), block);
         expectNear(box->worldPosition(), 0.0, 0.075, 0.0, 0.001, "block_col");
-        expectNear(box->localOrientedBox.halfExtents, 0.1, 0.075, 0.05, 0.001, "block_col");
+        expectNear(box->localOrientedBox.halfExtents, 0.065, 0.075, 0.05, 0.001, "block_col");
         EXPECT_NEAR(toDouble(block->localBox.min.y), 0.0, 0.001);
     }
     Scene3D places;
