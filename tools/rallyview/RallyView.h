@@ -36,8 +36,9 @@ inline constexpr std::int32_t kRallyViewServeFrames[4] = {0, 10, 20, 30};
 
 // Plays each character of the sample data (dataFolder; empty: the build's) as the computer
 // opponent in its own round and venue of the ladder, headless: its serve, the rally that follows
-// against the shot bot's defence, and its scored pose as the player's figure. Writes
-// chNN_serve00.png .. chNN_serve30.png, chNN_contact.png, chNN_point.png and chNN_conceded.png
-// into outFolder (made when missing) and the rallies' logs into rallyview_log.txt there. Returns false when the
-// display or the data did not open, a picture was not written or a scene never came.
+// against the shot bot's defence, and its scored and conceded poses as the player's figure.
+// Writes chNN_serve00.png .. chNN_serve30.png, chNN_contact.png, chNN_point.png and
+// chNN_conceded.png into outFolder (made when missing) and the rallies' logs into
+// rallyview_log.txt there. Returns false when the display or the data did not open, a picture
+// was not written or a scene never came.
 bool runRallyView(const std::string& outFolder, const std::string& dataFolder, RallyViewReport& report);

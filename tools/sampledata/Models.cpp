@@ -751,10 +751,11 @@ void addServeBlocks(ZipWriter& zip) {
     // (4 m/s along z from z -1.2, bouncing on the server's half) comes down through block height
     // between z 0.7 and 0.83, lands near 0.88 and rises through it again up to about 1.07; the
     // two rows stand in those two windows. Nearer the net the ball flies over the blocks.
-    // The player looks from about 3 m behind the net at the height of the net's top, so the back
-    // row would vanish behind the front one: it stands in the front row's gaps instead, spread a
-    // little wider than the gaps as the view narrows with depth, and every block shows whole and
-    // can be served at with a whole-degree aim. The outer back ones are at the aim's reach.
+    // The player looks from 1.4 m up and 3 m behind the net, hardly above the blocks' tops, so a
+    // back row straight behind the front one would hide behind it: it stands in the front row's
+    // gaps instead, spread a little wider than the gaps as the view narrows with depth. Every
+    // block shows (the front row's feet behind the net's band) and can be served at with a
+    // whole-degree aim; the outer back ones are at the aim's reach.
     SceneAssembly places;
     constexpr float kFrontZ = 0.75f, kBackZ = 0.97f;
     const V3 lowerPlaces[8] = {
