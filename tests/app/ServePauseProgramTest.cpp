@@ -1,5 +1,5 @@
 // The real program on the build's sample data: a serve run of level 1 from a fresh save, in
-// which the player never serves, run out against its 60 seconds once as it is and once each
+// which the player never serves, run out against its time limit once as it is and once each
 // with a pause of 300 frames: by F1, by focus lost and back, and by a 10 s suspend of the
 // machine. The time shown stands still while paused and the result comes as much later as the
 // pause was long. The pictures are kept under the build folder (serve_pause_program/).
@@ -14,30 +14,34 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/GameConstants.h"
+#include "platform/FileSystem.h"
 #include "testing/EngineTest.h"
 #include "tests/app/ProgramTestSupport.h"
 
 namespace {
 
 // The title takes Return at 840 and the main menu is ready by about 1040; one carousel move
-// brings SERVE TRAINING to the front. Level 1 starts at 1460 and, at 16 ms a frame, its 60 s
-// run out at about 5211; the result panel follows 70 logic steps later.
+// brings SERVE TRAINING to the front. Level 1 starts at 1460; its limit runs out 62.5 frames
+// a second later, and the result panel follows 70 logic steps of 33 ms after that.
+constexpr std::uint32_t kMsPerFrame = 16;
 constexpr std::uint32_t kTitleReturn = 840;
 constexpr std::uint32_t kDown = 1040;
 constexpr std::uint32_t kChoose = 1080;
 constexpr std::uint32_t kToMenu = 1360;
 constexpr std::uint32_t kStartLevel = 1460;
-// Half a second into the run's seventeenth second (TIME 44), so a few frames of play either side
-// of the pause show the same whole second.
+// Half a second into the run's seventeenth second, so a few frames of play either side of the
+// pause show the same whole second.
 constexpr std::uint32_t kPause = 2492;
+constexpr std::int32_t kPlayedAtPause = 17;   // seconds, begun
 constexpr std::uint32_t kPauseFrames = 300;
 constexpr std::uint32_t kResume = kPause + kPauseFrames;
 constexpr std::uint32_t kBeforePause = kPause - 1;
 constexpr std::uint32_t kWhilePaused = kPause + 200;   // after focus came back
 constexpr std::uint32_t kAfterResume = kResume + 4;    // two logic steps played on
-// Every frame of these is taken: the panel shows from about 5353 without a pause.
-constexpr std::uint32_t kResultFrom = 5330;
-constexpr std::uint32_t kResultTo = 5370;
+constexpr std::uint32_t kPanelFrames = 70 * 33 / kMsPerFrame;
+// Every frame this far either side of where the panel should first show is taken.
+constexpr std::uint32_t kResultReach = 40;
 // One logic step is about two frames: where in a step a pause starts and ends may move the
 // result by a step.
 constexpr std::int32_t kStepFrames = 2;
@@ -57,6 +61,18 @@ int lit(const std::string& mask) { return static_cast<int>(std::count(mask.begin
 // The pause menu's chosen entry, RESUME on top: a darker orange bar.
 bool isPauseBar(std::uint32_t c) { return red(c) > 130 && green(c) > 60 && green(c) < 130 && blue(c) < 70; }
 
+// Level 1's limit in whole seconds as the sample data set it; 0 when it cannot be read.
+std::int32_t levelOneSeconds() {
+    FileSystem::setDataFolder(sampleData());
+    std::int32_t seconds = 0;
+    if (FileSystem::mountArchive("data_320.cfl")) {
+        GameConstants constants;
+        if (constants.load()) seconds = constants.index().lookupValue("serve_tr_time_lv1").raw >> 16;
+    }
+    FileSystem::unmountAll();
+    return seconds;
+}
+
 struct Pause {
     const char* name;
     std::string script;   // what pauses the run at kPause; RESUME at kResume follows for all
@@ -73,14 +89,15 @@ protected:
     }
     // The arguments of a run: the way into level 1, then extra; a fresh save folder each.
     std::string arguments(const std::string& run, const std::string& extra, std::uint32_t shift) const {
+        const std::uint32_t resultTo = m_resultFrom + 2 * kResultReach;
         std::string script = press(kTitleReturn, "Return") + press(kDown, "Down") + press(kChoose, "Return") +
                              press(kToMenu, "Return") + press(kStartLevel, "Return") + extra;
         const std::filesystem::path file = folder / (run + ".txt");
         std::ofstream(file) << script;
-        std::string args = "--headless --frames " + std::to_string(kResultTo + shift + 1) + " --script " +
+        std::string args = "--headless --frames " + std::to_string(resultTo + shift + 1) + " --script " +
                            file.string() + " --save-dir " + (folder / (run + "_save")).string();
         std::vector<std::uint32_t> frames = {kBeforePause, kWhilePaused, kAfterResume};
-        for (std::uint32_t f = kResultFrom; f <= kResultTo; ++f) frames.push_back(f + shift);
+        for (std::uint32_t f = m_resultFrom; f <= resultTo; ++f) frames.push_back(f + shift);
         for (const std::uint32_t f : frames) args += " --screenshot " + std::to_string(f) + ":" + shot(run, f).string();
         return args;
     }
@@ -95,9 +112,15 @@ protected:
         }
         return 0;
     }
+
+    std::uint32_t m_resultFrom = 0;   // the first frame of the result's pictures, no pause
 };
 
 TEST_F(ServePauseProgramTest, APauseHoldsTheTimeLeftAndPutsTheResultOffByItsLength) {
+    const std::int32_t limit = levelOneSeconds();
+    ASSERT_GT(limit, kPlayedAtPause + 1) << "level 1's limit runs out before the pause";
+    m_resultFrom = kStartLevel + static_cast<std::uint32_t>(limit) * 1000 / kMsPerFrame + kPanelFrames - kResultReach;
+    const std::uint32_t resultTo = m_resultFrom + 2 * kResultReach;
     const std::string resume = press(kResume, "Return");
     const Pause pauses[] = {
         {"f1", press(kPause, "F1") + resume},
@@ -114,14 +137,14 @@ TEST_F(ServePauseProgramTest, APauseHoldsTheTimeLeftAndPutsTheResultOffByItsLeng
     for (std::future<ProgramResult>& r : runs) results.push_back(r.get());
     for (const ProgramResult& r : results) ASSERT_EQ(r.status, 0) << r.output;
 
-    const std::uint32_t plainResult = firstResultFrame("plain", kResultFrom, kResultTo);
-    ASSERT_NE(plainResult, 0u) << "no result panel in frames " << kResultFrom << " to " << kResultTo;
+    const std::uint32_t plainResult = firstResultFrame("plain", m_resultFrom, resultTo);
+    ASSERT_NE(plainResult, 0u) << "no result panel in frames " << m_resultFrom << " to " << resultTo;
     const Picture plainBefore = readPicture(shot("plain", kBeforePause));
     const Picture plainAfter = readPicture(shot("plain", kAfterResume));
     ASSERT_EQ(plainBefore.width, 320);
     ASSERT_EQ(plainAfter.width, 320);
-    // Without a pause the time moves on over those 300 frames (TIME 44 to 39): the digits'
-    // pixels tell the two apart.
+    // Without a pause the time moves on over those 300 frames (by 5 s): the digits' pixels tell
+    // the two apart.
     ASSERT_GT(lit(timeDigits(plainBefore)), 20) << "no TIME digits";
     ASSERT_NE(timeDigits(plainBefore), timeDigits(plainAfter)) << "the time stood still without a pause";
     keepPicture(shot("plain", kBeforePause), "plain_time");
@@ -141,9 +164,9 @@ TEST_F(ServePauseProgramTest, APauseHoldsTheTimeLeftAndPutsTheResultOffByItsLeng
         // The time shown goes on from where it stood.
         EXPECT_EQ(timeDigits(after), timeDigits(before)) << p.name << ": the time left moved while paused";
 
-        const std::uint32_t result = firstResultFrame(p.name, kResultFrom + kPauseFrames, kResultTo + kPauseFrames);
-        EXPECT_NE(result, 0u) << p.name << ": no result panel in frames " << kResultFrom + kPauseFrames << " to "
-                              << kResultTo + kPauseFrames;
+        const std::uint32_t result = firstResultFrame(p.name, m_resultFrom + kPauseFrames, resultTo + kPauseFrames);
+        EXPECT_NE(result, 0u) << p.name << ": no result panel in frames " << m_resultFrom + kPauseFrames << " to "
+                              << resultTo + kPauseFrames;
         if (result != 0) {
             const std::int32_t late = static_cast<std::int32_t>(result - plainResult);
             EXPECT_NEAR(late, static_cast<std::int32_t>(kPauseFrames), kStepFrames)
