@@ -65,6 +65,13 @@ const char* TrainingAutoplay::trainingName() const {
     return m_plan.screen == kServeScreen ? "serve" : m_plan.screen == kReceiveScreen ? "receive" : "rally";
 }
 
+std::int32_t TrainingAutoplay::openLevel(const GameState& state) const {
+    const std::int32_t level = m_plan.screen == kServeScreen     ? state.serveTrainingLevel
+                               : m_plan.screen == kReceiveScreen ? state.receiveTrainingLevel
+                                                                 : kTrainingLevels - 1;
+    return heldTrainingLevel(level);
+}
+
 void TrainingAutoplay::pressKey(std::uint32_t frame, ControlCode code) {
     if (const char* name = keyNameForCode(code)) m_out.press(frame, name);
     m_lastKeyFrame = frame;
@@ -103,10 +110,7 @@ void TrainingAutoplay::step(std::uint32_t frame, GameState& state, Screen& scree
     if (v.menu && (first || !m_last.menu)) {
         if (m_playing) ++m_runIndex;
         m_playing = false;
-        const std::int32_t open = m_plan.screen == kServeScreen     ? state.serveTrainingLevel
-                                  : m_plan.screen == kReceiveScreen ? state.receiveTrainingLevel
-                                                                    : kTrainingLevels - 1;
-        m_out.note(frame, "levelmenu open " + std::to_string(open + 1));
+        m_out.note(frame, "levelmenu open " + std::to_string(openLevel(state) + 1));
         m_since = frame;
     }
     const bool play = !v.howTo && !v.menu;
@@ -143,7 +147,13 @@ void TrainingAutoplay::howToAndMenu(std::uint32_t frame, GameState& state, const
         pressKey(frame, select);
         return;
     }
-    const bool runsLeft = m_runIndex < static_cast<std::int32_t>(m_plan.runs.size());
+    bool runsLeft = m_runIndex < static_cast<std::int32_t>(m_plan.runs.size());
+    if (runsLeft && currentRun().level > openLevel(state)) {
+        // The cursor cannot reach a locked level: the plan cannot go on, and the run ends.
+        m_out.note(frame, "level " + std::to_string(currentRun().level + 1) + " locked");
+        m_runIndex = static_cast<std::int32_t>(m_plan.runs.size());
+        runsLeft = false;
+    }
     const std::int32_t goal = runsLeft ? currentRun().level : kQuitEntry;
     if (v.dialogOpen) {
         if (!v.dialogYes) {

@@ -63,6 +63,8 @@ private:
         bool dialogYes = false;
     };
     const char* trainingName() const;
+    // The highest level the menu lets the cursor reach (the rally opens all three).
+    std::int32_t openLevel(const GameState& state) const;
     void howToAndMenu(std::uint32_t frame, GameState& state, const View& v);
     void playServe(std::uint32_t frame, GameState& state, ServeTrainingScreen& screen);
     void playReceive(std::uint32_t frame, GameState& state, ReceiveTrainingScreen& screen);
