@@ -84,6 +84,27 @@ void ServeBlocks::startLevel(std::int32_t level) {
     }
 }
 
+const SceneNode* bounceOffCourt(Ball& ball, const GameState* state, Venue* venue, Vec3 from, Vec3 incoming) {
+    Scene3D* scene = venue != nullptr ? venue->scene() : nullptr;
+    if (scene == nullptr) return nullptr;
+    Vec3 hit;
+    Fixed distance;
+    Vec3 normal = facing(incoming);
+    SceneNode* node = scene->rayPick(from, ball.position, hit, distance, Scene3D::kPickLimit, false, &normal);
+    if (node == nullptr) return nullptr;
+    if (isNamed(node, "bound_net")) {
+        if (normal == Vec3{}) normal = facing(incoming);
+        ball.netTouched = true;   // every later bounce of this serve is silent
+        bounceBallOff(ball, state, hit, normal, incoming, from);
+        ball.velocity.scaleInPlace(kHalf);
+        return node;
+    }
+    // Only the far half shows where a serve landed; the own half's bounce is part of every serve.
+    if (isNamed(node, "bound_table")) ball.recordBounce(hit.z > Fixed{}, hit.z >= Fixed{});
+    bounceBallOff(ball, state, hit, kUp, incoming, from);
+    return node;
+}
+
 void ServeBlocks::stepBall(Ball& ball, Venue* venue) {
     if (!ball.inPlay) return;
     const Vec3 from = ball.position;
@@ -92,62 +113,54 @@ void ServeBlocks::stepBall(Ball& ball, Venue* venue) {
     ball.applyGravity();
     const Vec3 to = ball.position;
     if (hitBlocks(ball, from, to, incoming)) return;
-
-    Scene3D* scene = venue != nullptr ? venue->scene() : nullptr;
-    if (scene == nullptr) return;
-    Vec3 hit;
-    Fixed distance;
-    Vec3 normal = facing(incoming);
-    SceneNode* node = scene->rayPick(from, to, hit, distance, Scene3D::kPickLimit, false, &normal);
-    if (node == nullptr) return;
-    if (isNamed(node, "bound_net")) {
-        if (normal == Vec3{}) normal = facing(incoming);
-        ball.netTouched = true;   // every later bounce of this serve is silent
-        bounceBallOff(ball, state, hit, normal, incoming, from);
-        ball.velocity.scaleInPlace(kHalf);
-        return;
-    }
-    // Only the far half shows where a serve landed; the own half's bounce is part of every serve.
-    if (isNamed(node, "bound_table")) ball.recordBounce(hit.z > Fixed{}, hit.z >= Fixed{});
-    bounceBallOff(ball, state, hit, kUp, incoming, from);
+    const SceneNode* node = bounceOffCourt(ball, state, venue, from, incoming);
+    if (node == nullptr || isNamed(node, "bound_net")) return;
     if (FixedMath::abs(ball.velocity.y) > kBoundMinSpeed && !ball.netTouched) playEffect("bound");
+}
+
+std::int32_t ServeBlocks::firstBlockMet(Vec3 from, Vec3 to, Vec3 incoming, Vec3& contact, Vec3& normal) const {
+    if (state == nullptr) return -1;
+    for (std::int32_t i = 0; i < kBlocks; ++i) {
+        if (!standing[i]) continue;
+        Fixed distance;
+        normal = facing(incoming);
+        if (state->assets.serveBlocks[i].rayPick(from, to, contact, distance, Scene3D::kPickLimit, false, &normal) == nullptr)
+            continue;
+        if (normal == Vec3{}) normal = facing(incoming);
+        return i;
+    }
+    return -1;
 }
 
 bool ServeBlocks::hitBlocks(Ball& ball, Vec3 from, Vec3 to, Vec3 incoming) {
     if (hitRunning || dropRunning || state == nullptr) return false;
+    Vec3 hit;
+    Vec3 normal;
+    const std::int32_t i = firstBlockMet(from, to, incoming, hit, normal);
+    if (i < 0) return false;
     AssetSet& assets = state->assets;
-    for (std::int32_t i = 0; i < kBlocks; ++i) {
-        if (!standing[i]) continue;
-        Scene3D& block = assets.serveBlocks[i];
-        Vec3 hit;
-        Fixed distance;
-        Vec3 normal = facing(incoming);
-        if (block.rayPick(from, to, hit, distance, Scene3D::kPickLimit, false, &normal) == nullptr) continue;
-        if (normal == Vec3{}) normal = facing(incoming);
+    Scene3D& block = assets.serveBlocks[i];
 
-        hitBlock = i;
-        animationTime = Fixed{};
-        hitRunning = true;
-        assets.blockHitAnimation.bind(&block);
+    hitBlock = i;
+    animationTime = Fixed{};
+    hitRunning = true;
+    assets.blockHitAnimation.bind(&block);
 
-        score += kPointsPerBlock;
-        for (std::int32_t d = 0; d < 3; ++d)
-            if (SpriteLayer* layer = assets.serveTrainingScene.findLayer(kScoreLayers[d]))
-                layer->play(kScorePops[d], true);
+    score += kPointsPerBlock;
+    for (std::int32_t d = 0; d < 3; ++d)
+        if (SpriteLayer* layer = assets.serveTrainingScene.findLayer(kScoreLayers[d])) layer->play(kScorePops[d], true);
 
-        ball.markHit(1, false);
-        ball.setShotKind(kShotDrive, true);
-        bounceBallOff(ball, state, hit, normal, incoming, from);
-        ball.velocity.scaleInPlace(kHalf);
+    ball.markHit(1, false);
+    ball.setShotKind(kShotDrive, true);
+    bounceBallOff(ball, state, hit, normal, incoming, from);
+    ball.velocity.scaleInPlace(kHalf);
 
-        assets.trainingTextScene.play("nice", true);
-        if (score == kAllBlocksScore) {
-            runEnded = true;
-            playEffect("clap");
-        }
-        return true;
+    assets.trainingTextScene.play("nice", true);
+    if (score == kAllBlocksScore) {
+        runEnded = true;
+        playEffect("clap");
     }
-    return false;
+    return true;
 }
 
 void ServeBlocks::animate() {

@@ -8,7 +8,16 @@
 class Ball;
 class Camera;
 class GameState;
+class SceneNode;
 class Venue;
+
+// The court's part of the serve training's ball step, after the ball has moved from `from` with
+// velocity incoming: the net bounces it on the net's normal at half speed and marks it; any
+// other node of the venue's collision scene bounces it as off a flat top whichever way it came,
+// and "bound_table" also records the bounce (far half for z > 0), placing the impact spot only
+// on the far half (z >= 0). Plays nothing. Returns the node met, or null (also without a venue
+// or its scene).
+const SceneNode* bounceOffCourt(Ball& ball, const GameState* state, Venue* venue, Vec3 from, Vec3 incoming);
 
 // The serve training's targets: sixteen blocks (the asset set's "serve_block00.nxf" ..
 // "serve_block15.nxf"), placed at the nodes "01" .. "16" of "serve_block_dummy.nxf". Blocks 8-15
@@ -53,6 +62,10 @@ public:
     // ball becomes the far side's drive (with the hit sound), bounces off the block at half
     // speed and "nice" pops up; the 96th point ends the run with "clap". Returns true on a hit.
     bool hitBlocks(Ball& ball, Vec3 from, Vec3 to, Vec3 incoming);
+    // The block hitBlocks would hit on the segment from -> to (the first standing one by index
+    // that it meets, whatever animation runs), with the contact point and the block's normal
+    // there; changes nothing. Returns its index, or -1 for none.
+    std::int32_t firstBlockMet(Vec3 from, Vec3 to, Vec3 incoming, Vec3& contact, Vec3& normal) const;
     // Every play tick: the running hit or drop animation moves on by half a frame. A hit that
     // ends takes its block down with "block" (and starts the drop of the block on it, for 8-15;
     // the last block down ends the run with "clap"); a drop that ends stays in its last pose.

@@ -13,7 +13,6 @@ namespace {
 constexpr Vec3 kParkedBall{Fixed{}, Fixed::fromInt(5), Fixed::fromRaw(-32768)};   // (0, 5.0, -0.5)
 constexpr Fixed kTossHeight = Fixed::fromRaw(58982);      // 0.9
 constexpr Fixed kServeHeight = Fixed::fromRaw(49807);     // 0.76, just above the table top
-constexpr Fixed kServeDepth = Fixed::fromInt(1);          // into the far half
 constexpr Fixed kDegreesPerHalfTurn = Fixed::fromInt(180);
 // A key toss needs the player in the middle.
 constexpr Fixed kTossCentre = Fixed::fromRaw(0x8000);     // 0.5
@@ -111,9 +110,20 @@ void ServePlayer::tossBall() {
     ball->velocity = {Fixed{}, up, Fixed{}};
 }
 
+Vec3 ServePlayer::serveVelocity(Fixed targetX, Fixed targetZ, Vec3& from) const {
+    from = {position.x, kTossHeight, constant("man_hit_near")};
+    return solveShot(gameState, constant("serve_vel"), from, {targetX, kServeHeight, targetZ}, true);
+}
+
+Fixed ServePlayer::aimTargetFor(std::int32_t aimDegrees) {
+    const Fixed angle = Fixed::fromInt(aimDegrees) / kDegreesPerHalfTurn * kServePi;
+    return kServeReach * FixedMath::tan(angle);
+}
+
 void ServePlayer::serveBall(Fixed targetX, Fixed targetZ) {
-    ball->position = {position.x, kTossHeight, constant("man_hit_near")};
-    const Vec3 v = solveShot(gameState, constant("serve_vel"), ball->position, {targetX, kServeHeight, targetZ}, true);
+    Vec3 from;
+    const Vec3 v = serveVelocity(targetX, targetZ, from);
+    ball->position = from;
     ball->setVelocity(v);
     ball->markHit(0, true);
     ball->setShotKind(kShotDrive, true);
@@ -121,7 +131,7 @@ void ServePlayer::serveBall(Fixed targetX, Fixed targetZ) {
 
 void ServePlayer::aimArrowTransform() {
     const Fixed angle = Fixed::fromInt(aim) / kDegreesPerHalfTurn * kServePi;
-    aimTargetX = kServeReach * FixedMath::tan(angle);
+    aimTargetX = aimTargetFor(aim);
     if (gameState == nullptr || !gameState->assets.aimArrow.isLoaded()) return;
     // Each step goes in front: the arrow is scaled, then turned, then placed.
     Matrix4 m = FixedMath::matrixIdentity();

@@ -48,6 +48,7 @@ public:
     ServeRun& run() { return m_run; }
     Ball& ball() { return m_ball; }
     const Camera* camera() const { return m_camera; }
+    Venue* venue() { return m_venue; }
 
 protected:
     void renderContent(const Camera* camera) override;

@@ -30,6 +30,7 @@ std::uint32_t settleMs(std::int32_t screen) {
 }
 constexpr std::uint32_t kRankingSettleMs = 4000;
 constexpr std::uint32_t kKeyGapFrames = 20;   // between the select's moves: each move has ended
+constexpr std::uint32_t kCarouselGapFrames = 40;   // the main menu's carousel turns for longer
 
 // The banners of the match's text scene the log follows, by layer.
 struct Banner {
@@ -116,6 +117,9 @@ void Autoplay::beforeFrame(std::uint32_t frame) {
         }
     }
     menus(frame, state);
+    if (m_plan.training.screen >= 0 && m_screen == m_plan.training.screen && app->currentScreen() != nullptr &&
+        !state.screenSwitchPending)
+        m_training.step(frame, state, *app->currentScreen());
     // Each match's time goes into the tournament's as the match is left.
     if (state.tournamentSeconds != m_tournamentSeconds) {
         if (state.tournamentSeconds > m_tournamentSeconds)
@@ -179,6 +183,11 @@ void Autoplay::menus(std::uint32_t frame, const GameState& state) {
     std::uint32_t at = frame;
     if (m_screen == static_cast<std::int32_t>(ScreenId::CharacterSelect)) {
         for (std::int32_t i = 0; i < m_plan.selectRights; ++i, at += kKeyGapFrames) press(at, "Right");
+    }
+    if (m_screen == static_cast<std::int32_t>(ScreenId::MainMenu) && m_plan.training.screen >= 0) {
+        // Back from the training the run is over: the menu waits for the stop.
+        if (m_training.finished()) return;
+        for (std::int32_t i = 0; i < carouselDowns(m_plan.training); ++i, at += kCarouselGapFrames) press(at, "Down");
     }
     press(at, "Return");
 }

@@ -6,6 +6,7 @@
 
 #include "platform/EngineInterfaces.h"
 #include "testing/ShotBot.h"
+#include "tools/autoplay/TrainingAutoplay.h"
 
 class GameState;
 class MatchScreen;
@@ -27,6 +28,8 @@ struct AutoplayPlan {
     std::string stopAt;
     std::int32_t stopCount = 1;
     std::int32_t stopDelayFrames = 60;   // frames shown after the stop event before the quit
+    // A training chosen from the main menu and played by its runs instead of the tournament.
+    TrainingPlan training;
 };
 
 // Drives the game above the application, once a frame before the frame runs: it reads the current
@@ -34,7 +37,7 @@ struct AutoplayPlan {
 // and a log of what the frames show.
 class Autoplay {
 public:
-    explicit Autoplay(const AutoplayPlan& plan) : m_plan(plan) {}
+    explicit Autoplay(const AutoplayPlan& plan) : m_plan(plan), m_training(*this, plan.training) {}
 
     void beforeFrame(std::uint32_t frame);
 
@@ -42,17 +45,20 @@ public:
     std::string log() const;
     bool stopped() const { return m_stopFrame != 0; }
 
-private:
+    // The driver's output, also for the training plans: a press is a down now and an up in the
+    // next frame; send posts one key event now; note adds a log line at frame.
     void press(std::uint32_t frame, const char* name);
     void send(std::uint32_t frame, ControlCode code, bool down);
-    void releaseLater(std::uint32_t frame);
     void note(std::uint32_t frame, const std::string& text);
+
+private:
     void menus(std::uint32_t frame, const GameState& state);
     void match(std::uint32_t frame, GameState& state, MatchScreen& match);
     void banners(std::uint32_t frame, const GameState& state);
     void countEvent(std::uint32_t frame, const char* event);
 
     AutoplayPlan m_plan;
+    TrainingAutoplay m_training;
     std::string m_script;
     struct Note {
         std::uint32_t frame = 0;

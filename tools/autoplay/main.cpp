@@ -15,6 +15,11 @@
 //     --stop-delay FRAMES   how long after that event (60)
 //     --policy P            the bot's shots for the points to win: attack, defence, mixed,
 //                           attack-late (at the hitting depth, not the bounce's top)
+//     --training T          play the serve, receive or rally training from the main menu instead
+//                           of the tournament; after the runs QUIT -> YES, and the run stops
+//                           back on the main menu (unless --stop-at says otherwise)
+//     --runs PLAN           the training's runs in order, level 1-3 and F (fail) or P (pass):
+//                           "1F,1P,2F,2P,3F,3P"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,7 +59,7 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         const bool takesValue = a == "--write-script" || a == "--log" || a == "--points" || a == "--continues" ||
                                 a == "--continue-at" || a == "--select-rights" || a == "--stop-at" || a == "--stop-delay" ||
-                                a == "--policy";
+                                a == "--policy" || a == "--training" || a == "--runs";
         if (!takesValue) {
             rest.push_back(argv[i]);
             continue;
@@ -69,6 +74,8 @@ int main(int argc, char** argv) {
         else if (a == "--log") logFile = v;
         else if (a == "--points") plan.points = v;
         else if (a == "--continues") plan.continues = v;
+        else if (a == "--training") ok = parseTrainingName(v, plan.training);
+        else if (a == "--runs") ok = parseTrainingRuns(v, plan.training);
         else if (a == "--continue-at") ok = toInt(v, plan.continueAt);
         else if (a == "--select-rights") ok = toInt(v, plan.selectRights);
         else if (a == "--policy") {
@@ -94,6 +101,10 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (plan.training.screen >= 0 && plan.stopAt.empty()) {
+        plan.stopAt = "mainmenu";
+        plan.stopCount = 2;
+    }
     Autoplay autoplay(plan);
     ProgramHook programHook;
     programHook.beforeFrame = hook;
