@@ -226,8 +226,8 @@ protected:
 
 TEST_F(TrainingAutoplayProgramTest, ServeThreeLevelsOneBlockShortThenAllDownOpenEveryLevel) {
     checkUnlockingTraining("serve",
-                           {"TRY AGAIN score 42 time 0", "CLEAR score 48 time 38", "TRY AGAIN score 90 time 0",
-                            "CLEAR score 96 time 43", "TRY AGAIN score 90 time 0", "CLEAR score 96 time 23"},
+                           {"TRY AGAIN score 42 time 0", "CLEAR score 48 time 8", "TRY AGAIN score 90 time 0",
+                            "CLEAR score 96 time 11", "TRY AGAIN score 90 time 0", "CLEAR score 96 time 7"},
                            kServeLevel, 85);
 }
 

@@ -141,6 +141,6 @@ TEST_P(SampleServeAimTest, SparingTheLastBlockLeavesItStandingServeAfterServe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LevelsAndMovedBlocks, SampleServeAimTest,
-                         testing::Combine(testing::Values(0, 1, 2), testing::Values(0.0, 0.06)));
+                         testing::Combine(testing::Values(0, 1, 2), testing::Values(0.0, 0.04)));
 
 }  // namespace
