@@ -164,6 +164,30 @@ protected:
     std::uint32_t end = kMissing;
 };
 
+// The autoplay's own options come first in its help, then the program's; a plan it cannot read
+// stops it before anything runs, naming the option.
+TEST_F(AutoplayProgramTest, ItsCommandLineListsItsOptionsAndRefusesABadPlan) {
+    const ProgramResult help = runBinary(RALLUX_AUTOPLAY_BINARY, "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_LT(help.output.find("--training"), help.output.find("--headless")) << help.output;
+    const struct {
+        const char* args;
+        const char* says;
+    } kRefused[] = {
+        {"--headless --runs", "--runs needs a value"},
+        {"--headless --training tennis", "--training: bad value 'tennis'"},
+        {"--headless --training serve --runs 4P", "--runs: bad value '4P'"},
+        {"--headless --continue-at x", "--continue-at: bad value 'x'"},
+    };
+    for (const auto& c : kRefused) {
+        const ProgramResult r =
+            runBinary(RALLUX_AUTOPLAY_BINARY, "--frames 1 --save-dir " + (folder / "refused").string() + " " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "refused")) << "a refused plan ran the game";
+}
+
 TEST_F(AutoplayProgramTest, RunACowgirlWinsRoundOneAtDeuceAndGoesOnToRoundTwo) {
     name = "A";
     const std::string points = "WLWLWLWLWLWLWW";

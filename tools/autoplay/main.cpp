@@ -49,9 +49,28 @@ bool toInt(const char* text, std::int32_t& out) {
     return true;
 }
 
+constexpr const char* kUsage =
+    "Usage: rallux-autoplay [autoplay options] [rallux options]\n"
+    "\n"
+    "  --write-script FILE     the keys sent, as \"FRAME key NAME down|up\" lines\n"
+    "  --log FILE              what the frames show: screens, banners, scores, results, ...\n"
+    "  --points PLAN           W (win) / L (give away) for each point of a match; the last repeats\n"
+    "  --continues PLAN        Y / N for each lost match (past its end: N)\n"
+    "  --continue-at N         the countdown value at which a continue presses Return (7)\n"
+    "  --select-rights N       Right presses on the character select before Return\n"
+    "  --policy P              the bot's shots: attack, defence, mixed, attack-late\n"
+    "  --training T            play the serve, receive or rally training instead of the tournament\n"
+    "  --runs PLAN             the training's runs, level and F (fail) or P (pass): 1F,1P,2F,...\n"
+    "  --stop-at EVENT[:N]     quit a while after the N-th such event (versus, ranking, mainmenu, ...)\n"
+    "  --stop-delay FRAMES     how long after that event (60)\n"
+    "\n"
+    "The rallux options follow.\n\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) std::fputs(kUsage, stdout);
     AutoplayPlan plan;
     std::string scriptFile, logFile;
     std::vector<const char*> rest = {argv[0]};
