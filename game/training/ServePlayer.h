@@ -4,6 +4,7 @@
 
 #include "framework/math/Fixed.h"
 #include "game/match/CharacterBase.h"
+#include "game/match/ServeShot.h"
 #include "platform/EngineInterfaces.h"
 
 class Ball;
@@ -22,9 +23,7 @@ class ServePlayer : public CharacterBase {
 public:
     static constexpr std::int32_t kStateServe = 1;
     static constexpr Fixed kArrowScale = Fixed::fromInt(2);
-    static constexpr Fixed kServeReach = Fixed::fromRaw(144179);      // 2.2: the aim's lateral lever
-    static constexpr Fixed kServePi = Fixed::fromRaw(205881);         // 3.1415, a hair less than pi
-    static constexpr std::int32_t kTossSettleSteps = 20;
+    static constexpr std::int32_t kTossSettleSteps = kServeTossSettleSteps;
 
     ServePlayer() = default;
 
