@@ -209,10 +209,10 @@ void TrainingScreen::finishRunReset() {
     m_menuIntroPlayed = false;
     clearPauseClock();
     if (m_state != nullptr) {
-        hudScene().restartAll();
+        ownScenes().hud.restartAll();
         m_state->assets.trainingTotalScene.restartAll();
         m_state->assets.trainingEndingScene.restartAll();
-        howToScene().restartAll();
+        ownScenes().howTo.restartAll();
         m_state->assets.trainingTextScene.restartAll();
     }
     tick();
@@ -221,7 +221,7 @@ void TrainingScreen::finishRunReset() {
 bool TrainingScreen::tickHowToOrMenu() {
     if (m_state == nullptr) return false;
     if (m_howToShown) {
-        howToScene().updateAll();
+        ownScenes().howTo.updateAll();
         return false;
     }
     if (m_levelMenuShown) {
@@ -235,7 +235,7 @@ bool TrainingScreen::tickHowToOrMenu() {
 
 void TrainingScreen::updatePlayScenes() {
     if (m_state == nullptr) return;
-    hudScene().updateAll();
+    ownScenes().hud.updateAll();
     m_state->assets.trainingTotalScene.updateAll();
     m_state->assets.trainingTextScene.updateAll();
 }
@@ -278,8 +278,8 @@ void TrainingScreen::settleLevelMenu() {
 
 void TrainingScreen::placeCursorBar(std::int32_t offsetPx) {
     if (m_state == nullptr) return;
-    const std::int32_t y = offsetPx + kMenuBarStep * m_cursor + kMenuBarTop;
-    withLayer(m_state->assets.trainingEndingScene, "white_00", [&](SpriteLayer& layer) { layer.state.y = Fixed::fromInt(y); });
+    const Fixed y = Fixed::fromInt(offsetPx + kMenuBarStep * m_cursor + kMenuBarTop);
+    withLayer(m_state->assets.trainingEndingScene, "white_00", [&](SpriteLayer& layer) { layer.state.y = y; });
 }
 
 bool TrainingScreen::howToOrMenuKey(ControlCode code) {
@@ -328,21 +328,12 @@ std::int32_t TrainingScreen::openLevel() const {
     }
 }
 
-SpriteScene& TrainingScreen::hudScene() const {
+TrainingScreen::OwnScenes TrainingScreen::ownScenes() const {
     AssetSet& assets = m_state->assets;
     switch (m_kind) {
-    case TrainingKind::Serve: return assets.serveTrainingScene;
-    case TrainingKind::Receive: return assets.receiveTrainingScene;
-    default: return assets.rallyTrainingScene;
-    }
-}
-
-SpriteScene& TrainingScreen::howToScene() const {
-    AssetSet& assets = m_state->assets;
-    switch (m_kind) {
-    case TrainingKind::Serve: return assets.serveHowToScene;
-    case TrainingKind::Receive: return assets.receiveHowToScene;
-    default: return assets.rallyHowToScene;
+    case TrainingKind::Serve: return {assets.serveTrainingScene, assets.serveHowToScene};
+    case TrainingKind::Receive: return {assets.receiveTrainingScene, assets.receiveHowToScene};
+    default: return {assets.rallyTrainingScene, assets.rallyHowToScene};
     }
 }
 
@@ -360,7 +351,7 @@ void TrainingScreen::renderTraining(bool resultShown) {
     renderContent(m_camera);
     m_ball.render(m_camera);
     const bool began = begin2D();
-    hudScene().drawAll();
+    ownScenes().hud.drawAll();
     if (resultShown) assets.trainingTotalScene.drawAll();
     // Under the pause menu the level menu would cover the play the menu is about.
     if (m_levelMenuShown && !m_paused) {
@@ -369,7 +360,7 @@ void TrainingScreen::renderTraining(bool resultShown) {
         renderQuitDialog();
     }
     if (m_howToShown) {
-        howToScene().drawAll();
+        ownScenes().howTo.drawAll();
         drawHowToTexts();
     }
     assets.trainingTextScene.drawAll();

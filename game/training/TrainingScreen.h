@@ -170,14 +170,17 @@ protected:
     Camera* m_camera = nullptr;     // the player's follow camera of this tick
 
 private:
-    // The training's HUD and how-to scenes in the asset set.
-    SpriteScene& hudScene() const;
-    SpriteScene& howToScene() const;
+    // The training's own scenes in the asset set.
+    struct OwnScenes {
+        SpriteScene& hud;
+        SpriteScene& howTo;
+    };
+    OwnScenes ownScenes() const;
     // The highest level open: the saved one for serve and receive; the rally training opens all.
     std::int32_t openLevel() const;
-    // cursor := 0 and the level menu's intro: "INTRO" on "training_ending.fls", then "show"
-    // and "info" for the receive training, or one update and "show" for the others; the
-    // settled animation is to come.
+    // The level menu shows with the cursor on level 1; after levelMenuOpening its intro plays:
+    // "INTRO" on "training_ending.fls", then "show" and "info" for the receive training, or one
+    // update and "show" for the others; the settled animation is to come.
     void openLevelMenu();
     // One level menu key while the dialog is closed: button 1 opens the dialog on the quit
     // entry, or gives the level to start (0..2, after the "select" effect); up and down move the
