@@ -71,10 +71,8 @@ void MatchPlayer::tickState() {
 }
 
 void MatchPlayer::setState(std::int32_t newState) {
-    if (newState == kStateServe && ball != nullptr) parkServeBall(*ball);
     if (newState == kStateServe) {
-        position.x = Fixed{};
-        laneX = Fixed{};
+        readyServer(*this);
         served = false;
         leftHeld = false;
         rightHeld = false;
@@ -108,8 +106,7 @@ void MatchPlayer::tickServe() {
 }
 
 void MatchPlayer::toss() {
-    placeAtTossPoint(gameState, *ball, position.x);
-    ++tossCount;
+    startToss(gameState, *ball, position.x, tossCount);
     tossBall();
 }
 

@@ -31,22 +31,27 @@ std::int32_t serveTossStep(const GameState* state) {
 
 }  // namespace
 
-void parkServeBall(Ball& ball) {
-    ball.position = kParkedBall;
-    ball.velocity = Vec3{};
-    ball.setInPlay(false, 0);
-    ball.resetBounces(true);
-    ball.setDead(false);
-    ball.hitCount = 0;
+void readyServer(CharacterBase& server) {
+    if (Ball* ball = server.ball) {
+        ball->position = kParkedBall;
+        ball->velocity = Vec3{};
+        ball->setInPlay(false, 0);
+        ball->resetBounces(true);
+        ball->setDead(false);
+        ball->hitCount = 0;
+    }
+    server.position.x = Fixed{};
+    server.laneX = Fixed{};
 }
 
 bool mayTossByKey(std::int32_t stepCount, bool served, Fixed x, std::int32_t tossCount) {
     return stepCount > kServeTossSettleSteps && !served && FixedMath::abs(x) < kTossCentre && tossCount == 0;
 }
 
-void placeAtTossPoint(const GameState* state, Ball& ball, Fixed x) {
+void startToss(const GameState* state, Ball& ball, Fixed x, std::int32_t& tossCount) {
     ball.position = {x, kTossHeight, constant(state, "man_hit_near")};
     ball.setInPlay(true, 0);
+    ++tossCount;
 }
 
 Fixed tossUpSpeed(const GameState* state, const Ball& ball) {

@@ -6,6 +6,7 @@
 #include "framework/math/Vec3.h"
 
 class Ball;
+class CharacterBase;
 class GameState;
 
 // How the near side serves, shared by the match player and the serve training's player: the
@@ -19,16 +20,18 @@ class GameState;
 // Steps the server stands before button 1 may toss.
 inline constexpr std::int32_t kServeTossSettleSteps = 20;
 
-// The ball waiting for the serve: out of view at (0, 5.0, -0.5), still, out of play, alive,
-// with no hits and the bounce record cleared as after a serve.
-void parkServeBall(Ball& ball);
+// The serve state's start for the server: its ball (when it has one) waiting for the serve,
+// out of view at (0, 5.0, -0.5), still, out of play, alive, with no hits and the bounce record
+// cleared as after a serve; then the server back in the middle, its lane too.
+void readyServer(CharacterBase& server);
 
 // Whether button 1 tosses now: the server stood more than 20 steps, has not served, stands in
 // the middle (|x| under 0.5) and has not tossed.
 bool mayTossByKey(std::int32_t stepCount, bool served, Fixed x, std::int32_t tossCount);
 
-// The ball at the toss point (x, 0.9, "man_hit_near"), in play.
-void placeAtTossPoint(const GameState* state, Ball& ball, Fixed x);
+// The toss's start: the ball at the toss point (x, 0.9, "man_hit_near"), in play, and the
+// toss count at its first step. Sending the ball up is the server's own.
+void startToss(const GameState* state, Ball& ball, Fixed x, std::int32_t& tossCount);
 
 // The upward speed of the toss (gravity is negative): back at the toss height after
 // 2 x "ServiceSkyFrame" of the ball's steps.

@@ -35,9 +35,7 @@ void ServePlayer::reset() {
 
 void ServePlayer::setState(std::int32_t newState) {
     if (newState == kStateServe) {
-        if (ball != nullptr) parkServeBall(*ball);
-        position.x = Fixed{};
-        laneX = Fixed{};
+        readyServer(*this);
         served = false;
         leftHeld = false;
         rightHeld = false;
@@ -74,8 +72,7 @@ void ServePlayer::tickServe() {
 }
 
 void ServePlayer::toss() {
-    placeAtTossPoint(gameState, *ball, position.x);
-    ++tossCount;
+    startToss(gameState, *ball, position.x, tossCount);
     tossBall();
 }
 
