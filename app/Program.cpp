@@ -41,11 +41,18 @@ void beforeFrame(std::uint32_t frame, void* context) {
     Run& run = *static_cast<Run*>(context);
     while (run.nextAction < run.script.size() && run.script[run.nextAction].frame <= frame) {
         const ScriptAction& a = run.script[run.nextAction++];
-        if (a.isKey)
+        switch (a.kind) {
+        case ScriptAction::Kind::Key:
             EngineCore::postKey(a.key, a.down);
-        else
+            break;
+        case ScriptAction::Kind::Event:
             EngineCore::postEvent(a.eventType, 0, a.values.empty() ? nullptr : a.values.data(),
                                   static_cast<int>(a.values.size()));
+            break;
+        case ScriptAction::Kind::Suspend:
+            EngineCore::sleepBeforeNextFrame(a.suspendMs);
+            break;
+        }
     }
     if (run.hook.beforeFrame != nullptr) run.hook.beforeFrame(frame, run.hook.context);
 }

@@ -47,7 +47,7 @@ bool parseScript(const std::string& text, std::vector<ScriptAction>& out, std::s
         };
         ScriptAction a;
         if (!parseInteger(w[0], a.frame)) return fail("'" + w[0] + "' is not a frame number");
-        if (w.size() < 2) return fail("expected 'key' or 'event' after the frame number");
+        if (w.size() < 2) return fail("expected 'key', 'event' or 'suspend' after the frame number");
         if (w[1] == "key") {
             if (w.size() != 4) return fail("expected FRAME key NAME down|up");
             if (!keyRecordForName(w[2].c_str(), a.key)) return fail("unknown key '" + w[2] + "'");
@@ -56,7 +56,7 @@ bool parseScript(const std::string& text, std::vector<ScriptAction>& out, std::s
             else if (w[3] != "up")
                 return fail("expected 'down' or 'up', not '" + w[3] + "'");
         } else if (w[1] == "event") {
-            a.isKey = false;
+            a.kind = ScriptAction::Kind::Event;
             if (w.size() < 3 || w.size() > 7) return fail("expected FRAME event TYPE [up to four values]");
             if (!parseInteger(w[2], a.eventType)) return fail("'" + w[2] + "' is not an event type");
             for (std::size_t i = 3; i < w.size(); ++i) {
@@ -64,8 +64,13 @@ bool parseScript(const std::string& text, std::vector<ScriptAction>& out, std::s
                 if (!parseInteger(w[i], v)) return fail("'" + w[i] + "' is not a 32-bit value");
                 a.values.push_back(v);
             }
+        } else if (w[1] == "suspend") {
+            a.kind = ScriptAction::Kind::Suspend;
+            if (w.size() != 3) return fail("expected FRAME suspend MS");
+            if (!parseInteger(w[2], a.suspendMs) || a.suspendMs < 1 || a.suspendMs > kMaxSuspendMs)
+                return fail("'" + w[2] + "' is not a sleep of 1 to " + std::to_string(kMaxSuspendMs) + " ms");
         } else {
-            return fail("expected 'key' or 'event', not '" + w[1] + "'");
+            return fail("expected 'key', 'event' or 'suspend', not '" + w[1] + "'");
         }
         actions.push_back(a);
     }

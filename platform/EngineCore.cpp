@@ -75,6 +75,8 @@ struct Engine {
     bool haveRealBase = false;
     std::uint64_t realBaseMs = 0;   // monotonic time that tick 0 stands for
     std::uint64_t lastRealMs = 0;
+    std::uint64_t sleptMs = 0;           // added to the time source: the sleeps made so far
+    std::uint64_t pendingSleepMs = 0;    // asked for since the last frame
 
     bool presentRequested = false;
     void (*present)(void*) = nullptr;
@@ -119,17 +121,27 @@ void installPage(LevelIndicator*& slot, LevelIndicator* page) {
     if (page != nullptr && page->load()) slot = page;
 }
 
-// Moves the tick to the clock's time, except after a real-clock jump of more than the suspend
-// gap: then the tick stays at the last frame's value, the time it should reach goes to
-// suspendedTickMs and the result is true, so that focus lost can be raised before the game
-// sees the gap as time played.
+// Moves the tick to the clock's time, except after a jump of more than the suspend gap (in real
+// time, or a frame's virtual step with the sleeps asked for before it): then the tick stays at
+// the last frame's value, the time it should reach goes to suspendedTickMs and the result is
+// true, so that focus lost can be raised before the game sees the gap as time played.
 bool updateClock(std::uint32_t& suspendedTickMs) {
     Engine& e = engine();
+    const std::uint64_t sleepMs = e.pendingSleepMs;
+    e.pendingSleepMs = 0;
     if (e.clockMode == EngineCore::ClockMode::Virtual) {
-        if (e.frames > 0) e.tickMs += e.stepMs;
+        if (e.frames == 0) return false;
+        const std::uint64_t gap = std::uint64_t{e.stepMs} + sleepMs;
+        const auto nextTickMs = static_cast<std::uint32_t>(e.tickMs + gap);   // modulo 2^32
+        if (gap > kSuspendGapMs) {
+            suspendedTickMs = nextTickMs;
+            return true;
+        }
+        e.tickMs = nextTickMs;
         return false;
     }
-    const std::uint64_t now = e.nowMs();
+    e.sleptMs += sleepMs;
+    const std::uint64_t now = e.nowMs() + e.sleptMs;
     if (!e.haveRealBase) {
         e.haveRealBase = true;
         e.realBaseMs = now - e.tickMs;
@@ -207,6 +219,8 @@ void EngineCore::setTimeSource(std::uint64_t (*nowMs)()) {
     e.nowMs = nowMs != nullptr ? nowMs : steadyNowMs;
     e.haveRealBase = false;
 }
+
+void EngineCore::sleepBeforeNextFrame(std::uint32_t ms) { engine().pendingSleepMs += ms; }
 
 void EngineCore::postKey(const KeyRecord& key, bool down) {
     QueuedInput q{};

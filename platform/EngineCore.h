@@ -55,6 +55,12 @@ public:
     static void setTickMs(std::uint32_t ms);
     // The monotonic time source of the real clock, in ms (tests replace it; null restores).
     static void setTimeSource(std::uint64_t (*nowMs)());
+    // The machine sleeps ms before the next frame: the clock's source moves on by ms, real or
+    // virtual (there on top of the frame's step), and the next frame sees the jump as real time
+    // that passed, a suspend when it is over the gap of runFrame below. Sleeps before the first
+    // frame are not seen: there is no frame before them to measure from. The headless script's
+    // way to show a suspended machine.
+    static void sleepBeforeNextFrame(std::uint32_t ms);
 
     // Queues a key or a device event for the next frame. Events keep up to four values.
     static void postKey(const KeyRecord& key, bool down);
@@ -72,8 +78,9 @@ public:
     // One engine frame: update the clock, deliver queued keys and events (keys for a shown
     // system overlay go to it instead of the listeners; see SystemOverlays.h), call the
     // renderers, update the system overlay (which asks for a present while shown; the present
-    // draws it over the picture), present if requested. After a real-clock gap of more than 2 s
-    // (a suspended machine) focus lost and focus back (events 1 and 2) are delivered first.
+    // draws it over the picture), present if requested. After a gap of more than 2 s since the
+    // last frame (a suspended machine: real time, or on either clock a sleep asked for) focus
+    // lost and focus back (events 1 and 2) are delivered first, the tick moving on between them.
     static void runFrame();
     static std::uint32_t framesRun();
 

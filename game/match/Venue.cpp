@@ -28,19 +28,24 @@ Venue* createVenue(std::int32_t index) {
     }
 }
 
-Scene3D* VenueScenes::main() const {
-    if (state == nullptr || models[0] < 0) return nullptr;
-    return &state->assets.venueModels[models[0]];
+Scene3D* SceneVenue::scene() {
+    if (m_state == nullptr || m_models[0] < 0) return nullptr;
+    return &m_state->assets.venueModels[m_models[0]];
 }
 
-void VenueScenes::render(const Camera* camera) const {
-    if (state == nullptr) return;
+void SceneVenue::enter(GameState* state) {
+    m_state = state;
+    applyEffectVolume(state);
+}
+
+void SceneVenue::render(const Camera* camera) {
+    if (m_state == nullptr) return;
     Device3D* device = Device3D::current();
-    for (const std::int32_t model : models) {
+    for (const std::int32_t model : m_models) {
         if (model < 0) continue;
         // What drew before (the ball, the players, 2D) changed states behind the cache.
-        state->renderStates.reset();
-        state->assets.venueModels[model].draw(device, camera, &state->renderStates, nullptr);
+        m_state->renderStates.reset();
+        m_state->assets.venueModels[model].draw(device, camera, &m_state->renderStates, nullptr);
     }
 }
 
@@ -54,52 +59,35 @@ bool AmbienceClock::isDue(std::uint32_t intervalMs) {
 }
 
 void WestVenue::enter(GameState* state) {
-    m_scenes.state = state;
-    applyEffectVolume(state);
+    SceneVenue::enter(state);
     m_ambience.start();
 }
 
 void WestVenue::tick() {
-    if (m_scenes.state == nullptr) return;
-    m_scenes.main()->updateEmitters();
-    if (m_ambience.isDue(kFireIntervalMs)) playAmbience(m_scenes.state, "fire");
+    if (m_state == nullptr) return;
+    scene()->updateEmitters();
+    if (m_ambience.isDue(kFireIntervalMs)) playAmbience(m_state, "fire");
 }
 
 void ChinaVenue::enter(GameState* state) {
-    m_scenes.state = state;
-    applyEffectVolume(state);
+    SceneVenue::enter(state);
     m_ambience.start();
 }
 
 void ChinaVenue::tick() {
-    if (m_scenes.state == nullptr) return;
-    m_scenes.main()->updateEmitters();
+    if (m_state == nullptr) return;
+    scene()->updateEmitters();
     if (!m_ambience.isDue(kFireIntervalMs)) return;
-    applyEffectVolume(m_scenes.state);
-    playAmbience(m_scenes.state, "fire");
-}
-
-void CanadaVenue::enter(GameState* state) {
-    m_scenes.state = state;
-    applyEffectVolume(state);
-}
-
-void FranceVenue::enter(GameState* state) {
-    m_scenes.state = state;
-    applyEffectVolume(state);
-}
-
-void ItalyVenue::enter(GameState* state) {
-    m_scenes.state = state;
-    applyEffectVolume(state);
+    applyEffectVolume(m_state);
+    playAmbience(m_state, "fire");
 }
 
 void HawaiVenue::enter(GameState* state) {
-    m_scenes.state = state;
+    m_state = state;
     m_ambience.start();
 }
 
 void HawaiVenue::tick() {
-    if (m_scenes.state == nullptr) return;
-    if (m_ambience.isDue(kWaveIntervalMs)) playAmbience(m_scenes.state, "water_wave");
+    if (m_state == nullptr) return;
+    if (m_ambience.isDue(kWaveIntervalMs)) playAmbience(m_state, "water_wave");
 }

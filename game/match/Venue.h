@@ -38,18 +38,6 @@ public:
 // when the engine heap has no room. Free it with heapDelete.
 Venue* createVenue(std::int32_t index);
 
-// What every venue does with its scenes: keeps the game state and draws its models of the
-// asset set, main model first.
-struct VenueScenes {
-    GameState* state = nullptr;   // not owned; valid from enter to leave
-    std::int32_t models[2] = {-1, -1};   // indices of the asset set's venue models; -1 none
-
-    // The main model, or null before enter.
-    Scene3D* main() const;
-    // Each model in order, the render-state cache reset before each.
-    void render(const Camera* camera) const;
-};
-
 // An ambience sound's clock: due once more than its interval has passed since the last time.
 struct AmbienceClock {
     std::uint32_t lastMs = 0;
@@ -59,87 +47,79 @@ struct AmbienceClock {
     bool isDue(std::uint32_t intervalMs);
 };
 
-// Ranch yard: its fires burn, and crackle every 5 s.
-class WestVenue final : public Venue {
+// What every venue does with its scenes: keeps the game state from enter and draws its models of
+// the asset set, main model first. The venues differ only in what their enter and tick add.
+class SceneVenue : public Venue {
 public:
-    static constexpr std::uint32_t kFireIntervalMs = 5000;
-    Scene3D* scene() override { return m_scenes.main(); }
-    void enter(GameState* state) override;   // effect volume; the clock starts
-    void tick() override;
-    void render(const Camera* camera) override { m_scenes.render(camera); }
+    Scene3D* scene() override;
+    // Keeps state and applies the effect volume.
+    void enter(GameState* state) override;
+    void tick() override {}
+    // Each model in order, the render-state cache reset before each.
+    void render(const Camera* camera) override;
     void leave() override {}
 
+protected:
+    // Indices of the asset set's venue models; -1 for none.
+    SceneVenue(std::int32_t mainModel, std::int32_t secondModel) : m_models{mainModel, secondModel} {}
+
+    GameState* m_state = nullptr;   // not owned; valid from enter to leave
+
 private:
-    VenueScenes m_scenes{nullptr, {0, -1}};
+    std::int32_t m_models[2];
+};
+
+// Ranch yard: its fires burn, and crackle every 5 s.
+class WestVenue final : public SceneVenue {
+public:
+    static constexpr std::uint32_t kFireIntervalMs = 5000;
+    WestVenue() : SceneVenue(0, -1) {}
+    void enter(GameState* state) override;   // effect volume; the clock starts
+    void tick() override;
+
+private:
     AmbienceClock m_ambience;
 };
 
 // Temple court: fires like the west's, with the effect volume applied again just before each
 // crackle.
-class ChinaVenue final : public Venue {
+class ChinaVenue final : public SceneVenue {
 public:
     static constexpr std::uint32_t kFireIntervalMs = 5000;
-    Scene3D* scene() override { return m_scenes.main(); }
+    ChinaVenue() : SceneVenue(1, -1) {}
     void enter(GameState* state) override;   // effect volume; the clock starts
     void tick() override;
-    void render(const Camera* camera) override { m_scenes.render(camera); }
-    void leave() override {}
 
 private:
-    VenueScenes m_scenes{nullptr, {1, -1}};
     AmbienceClock m_ambience;
 };
 
 // Lakeside lodge: the lodge, then its alpha-cut branches and snow.
-class CanadaVenue final : public Venue {
+class CanadaVenue final : public SceneVenue {
 public:
-    Scene3D* scene() override { return m_scenes.main(); }
-    void enter(GameState* state) override;   // effect volume
-    void tick() override {}
-    void render(const Camera* camera) override { m_scenes.render(camera); }
-    void leave() override {}
-
-private:
-    VenueScenes m_scenes{nullptr, {2, 3}};
+    CanadaVenue() : SceneVenue(2, 3) {}
 };
 
 // Cafe terrace.
-class FranceVenue final : public Venue {
+class FranceVenue final : public SceneVenue {
 public:
-    Scene3D* scene() override { return m_scenes.main(); }
-    void enter(GameState* state) override;   // effect volume
-    void tick() override {}
-    void render(const Camera* camera) override { m_scenes.render(camera); }
-    void leave() override {}
-
-private:
-    VenueScenes m_scenes{nullptr, {4, -1}};
+    FranceVenue() : SceneVenue(4, -1) {}
 };
 
 // Villa hall: the hall, then its translucent light shafts.
-class ItalyVenue final : public Venue {
+class ItalyVenue final : public SceneVenue {
 public:
-    Scene3D* scene() override { return m_scenes.main(); }
-    void enter(GameState* state) override;   // effect volume
-    void tick() override {}
-    void render(const Camera* camera) override { m_scenes.render(camera); }
-    void leave() override {}
-
-private:
-    VenueScenes m_scenes{nullptr, {5, 6}};
+    ItalyVenue() : SceneVenue(5, 6) {}
 };
 
 // Beach: surf every 3 s. The effect volume is not applied at enter.
-class HawaiVenue final : public Venue {
+class HawaiVenue final : public SceneVenue {
 public:
     static constexpr std::uint32_t kWaveIntervalMs = 3000;
-    Scene3D* scene() override { return m_scenes.main(); }
+    HawaiVenue() : SceneVenue(7, -1) {}
     void enter(GameState* state) override;   // the clock starts
     void tick() override;
-    void render(const Camera* camera) override { m_scenes.render(camera); }
-    void leave() override {}
 
 private:
-    VenueScenes m_scenes{nullptr, {7, -1}};
     AmbienceClock m_ambience;
 };

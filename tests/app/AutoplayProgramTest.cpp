@@ -24,11 +24,6 @@ namespace {
 
 constexpr std::uint32_t kMissing = 0xffffffffu;
 
-std::string sampleData() {
-    const char* data = std::getenv("RALLUX_SAMPLE_DATA");
-    return data != nullptr ? data : "";
-}
-
 std::string readText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;
@@ -111,16 +106,9 @@ int maskDifference(const std::vector<bool>& a, const std::vector<bool>& b) {
 }
 constexpr int kPlayerUnits = 42, kOpponentUnits = 278;
 
-class AutoplayProgramTest : public EngineTest {
+class AutoplayProgramTest : public SampleProgramTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (sampleData().empty() || !std::filesystem::exists(sampleData() + "/data_320.cfl"))
-            GTEST_SKIP() << "the sample data are not built";
-        folder = m_data.root().path();
-        kept = std::filesystem::path(sampleData()).parent_path() / "autoplay_program";
-        std::filesystem::create_directories(kept);
-    }
+    AutoplayProgramTest() : SampleProgramTest("autoplay_program") {}
 
     // Plays a run by the autoplay in a fresh save folder (unless given one) and reads its log.
     RunLog play(const std::string& plan, const std::string& data = "") {
@@ -167,15 +155,10 @@ protected:
     }
 
     void keep(std::uint32_t frame, const std::string& what) const {
-        std::error_code ec;
-        std::filesystem::copy_file(folder / "replay0" / (std::to_string(frame) + ".png"), kept / (name + "_" + what + ".png"),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        EXPECT_FALSE(ec) << what;
+        keepPicture(folder / "replay0" / (std::to_string(frame) + ".png"), name + "_" + what);
     }
 
     std::string name;
-    std::filesystem::path folder;
-    std::filesystem::path kept;
     std::filesystem::path save;
     std::filesystem::path replaySave;
     std::uint32_t end = kMissing;

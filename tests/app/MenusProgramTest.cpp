@@ -37,11 +37,6 @@ constexpr std::uint32_t kKeyGap = 40;   // a carousel move has ended well within
 constexpr std::uint32_t kOptionsReady = 1240;
 constexpr std::uint32_t kOptionKeyGap = 8;
 
-std::string sampleData() {
-    const char* data = std::getenv("RALLUX_SAMPLE_DATA");
-    return data != nullptr ? data : "";
-}
-
 // The highlight's warm glow on the dark blue hall, dim or bright as it blinks.
 bool isGlow(std::uint32_t c) { return red(c) > 100 && red(c) > blue(c) + 30 && green(c) > blue(c); }
 
@@ -110,25 +105,14 @@ std::vector<std::int32_t> savedValues(const GameState& state) {
     return values;
 }
 
-class MenusProgramTest : public EngineTest {
+class MenusProgramTest : public SampleProgramTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (sampleData().empty() || !std::filesystem::exists(sampleData() + "/data_320.cfl"))
-            GTEST_SKIP() << "the sample data are not built";
-        folder = m_data.root().path();
-        kept = std::filesystem::path(sampleData()).parent_path() / "menus_program";
-        std::filesystem::create_directories(kept);
-    }
+    MenusProgramTest() : SampleProgramTest("menus_program") {}
 
     void keep(const ScriptedRun& run, std::uint32_t frame, const std::string& name) const {
-        std::error_code ec;
-        std::filesystem::copy_file(run.shot(frame), kept / (name + ".png"), std::filesystem::copy_options::overwrite_existing, ec);
-        EXPECT_FALSE(ec) << name;
+        keepPicture(run.shot(frame), name);
     }
 
-    std::filesystem::path folder;
-    std::filesystem::path kept;
 };
 
 // The yes/no question's buttons, YES left and NO right; the chosen one is orange.

@@ -85,7 +85,7 @@ TEST(OptionsTest, LimitsTakeTheirEdgeValues) {
     EXPECT_TRUE(parse({"--screenshot", "100000:a.png"}, endless, error)) << "no --frames: the run may get there";
 }
 
-TEST(ScriptTest, ParsesKeysAndEventsInFrameOrder) {
+TEST(ScriptTest, ParsesKeysEventsAndSuspendsInFrameOrder) {
     std::vector<ScriptAction> actions;
     std::string error;
     ASSERT_TRUE(parseScript("# a comment\n"
@@ -93,19 +93,28 @@ TEST(ScriptTest, ParsesKeysAndEventsInFrameOrder) {
                             "\n"
                             "120 key Return down   # press\n"
                             "121 key return up\n"
-                            "120 event 10 4 0\n",
+                            "120 event 10 4 0\n"
+                            "120 suspend 10000\n"
+                            "400 suspend 86400000\n"
+                            "401 suspend 1\n",
                             actions, error))
         << error;
-    ASSERT_EQ(actions.size(), 4u);
+    ASSERT_EQ(actions.size(), 7u);
     EXPECT_EQ(actions[0].frame, 120u);
-    EXPECT_TRUE(actions[0].isKey);
+    EXPECT_EQ(actions[0].kind, ScriptAction::Kind::Key);
     EXPECT_TRUE(actions[0].down);
     EXPECT_EQ(actions[0].key.code, 0xbc00009);
     EXPECT_EQ(actions[1].frame, 120u) << "same frame: file order";
-    EXPECT_FALSE(actions[1].isKey);
+    EXPECT_EQ(actions[1].kind, ScriptAction::Kind::Event);
     EXPECT_EQ(actions[1].values, (std::vector<std::int32_t>{4, 0}));
-    EXPECT_FALSE(actions[2].down);
-    EXPECT_EQ(actions[3].eventType, 5);
+    EXPECT_EQ(actions[2].frame, 120u);
+    EXPECT_EQ(actions[2].kind, ScriptAction::Kind::Suspend);
+    EXPECT_EQ(actions[2].suspendMs, 10000u);
+    EXPECT_FALSE(actions[3].down);
+    EXPECT_EQ(actions[4].eventType, 5);
+    EXPECT_EQ(actions[5].kind, ScriptAction::Kind::Suspend);
+    EXPECT_EQ(actions[5].suspendMs, kMaxSuspendMs) << "a whole day, the longest";
+    EXPECT_EQ(actions[6].suspendMs, 1u);
 }
 
 TEST(ScriptTest, ErrorsNameTheLine) {
@@ -115,8 +124,15 @@ TEST(ScriptTest, ErrorsNameTheLine) {
         {"\n10 key Hyper down\n", "line 2: unknown key 'Hyper'"},
         {"10 key Return sideways\n", "line 1: expected 'down' or 'up', not 'sideways'"},
         {"10 key Return\n", "line 1: expected FRAME key NAME down|up"},
-        {"10 jump\n", "line 1: expected 'key' or 'event', not 'jump'"},
-        {"10\n", "line 1: expected 'key' or 'event' after the frame number"},
+        {"10 jump\n", "line 1: expected 'key', 'event' or 'suspend', not 'jump'"},
+        {"10\n", "line 1: expected 'key', 'event' or 'suspend' after the frame number"},
+        {"10 suspend\n", "line 1: expected FRAME suspend MS"},
+        {"10 suspend 100 200\n", "line 1: expected FRAME suspend MS"},
+        {"10 suspend 0\n", "line 1: '0' is not a sleep of 1 to 86400000 ms"},
+        {"10 suspend 86400001\n", "line 1: '86400001' is not a sleep of 1 to 86400000 ms"},
+        {"10 suspend -5\n", "line 1: '-5' is not a sleep of 1 to 86400000 ms"},
+        {"10 suspend 10s\n", "line 1: '10s' is not a sleep of 1 to 86400000 ms"},
+        {"10 suspend 99999999999\n", "line 1: '99999999999' is not a sleep of 1 to 86400000 ms"},
         {"10 event 5 1 2 3 4 5\n", "line 1: expected FRAME event TYPE [up to four values]"},
         {"10 event 5 99999999999\n", "line 1: '99999999999' is not a 32-bit value"},
     };

@@ -1,6 +1,7 @@
 #include "tests/app/ProgramTestSupport.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -141,4 +142,24 @@ std::vector<std::int32_t> readSave(const std::filesystem::path& saveDir) {
         values.push_back(static_cast<std::int32_t>(byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24));
     }
     return values;
+}
+
+std::string sampleData() {
+    const char* data = std::getenv("RALLUX_SAMPLE_DATA");
+    return data != nullptr ? data : "";
+}
+
+void SampleProgramTest::SetUp() {
+    EngineTest::SetUp();
+    if (sampleData().empty() || !std::filesystem::exists(sampleData() + "/data_320.cfl"))
+        GTEST_SKIP() << "the sample data are not built";
+    folder = m_data.root().path();
+    kept = std::filesystem::path(sampleData()).parent_path() / m_keptFolder;
+    std::filesystem::create_directories(kept);
+}
+
+void SampleProgramTest::keepPicture(const std::filesystem::path& picture, const std::string& name) const {
+    std::error_code ec;
+    std::filesystem::copy_file(picture, kept / (name + ".png"), std::filesystem::copy_options::overwrite_existing, ec);
+    EXPECT_FALSE(ec) << name;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/EngineTest.h"
+
 // Running the real rallux program from a test, and reading back what it wrote.
 
 struct ProgramResult {
@@ -76,3 +78,24 @@ inline int blue(std::uint32_t c) { return static_cast<int>(c & 0xFF); }
 std::filesystem::path saveFile(const std::filesystem::path& saveDir);
 // Its values in file order (empty when there is none).
 std::vector<std::int32_t> readSave(const std::filesystem::path& saveDir);
+
+// The build's sample data folder, from RALLUX_SAMPLE_DATA; empty when it is not set.
+std::string sampleData();
+
+// A test of the real program on the build's sample data: skipped when they are not built. folder
+// is the test's own fresh folder for scripts, saves and pictures; kept is a folder under the build
+// (named by the fixture) where the pictures worth looking at are copied.
+class SampleProgramTest : public EngineTest {
+protected:
+    explicit SampleProgramTest(const char* keptFolder) : m_keptFolder(keptFolder) {}
+    void SetUp() override;
+
+    // Copies picture into the kept folder as name.png.
+    void keepPicture(const std::filesystem::path& picture, const std::string& name) const;
+
+    std::filesystem::path folder;
+    std::filesystem::path kept;
+
+private:
+    const char* m_keptFolder;
+};

@@ -33,11 +33,6 @@ constexpr std::uint32_t kReturnFrame = 840;
 constexpr std::uint32_t kFrames = kReturnFrame + 32;   // well into the main menu's loading
 constexpr std::int32_t kTitleLoaderSteps = 49;
 
-std::string sampleData() {
-    const char* data = std::getenv("RALLUX_SAMPLE_DATA");
-    return data != nullptr ? data : "";
-}
-
 
 // The colours of the sample art, loosely: each holds for a family of shades, not one value.
 bool isWhite(std::uint32_t c) { return red(c) > 235 && green(c) > 235 && blue(c) > 235; }
@@ -226,15 +221,12 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> soundRuns(const std::vector
     return runs;
 }
 
-class StartUpProgramTest : public EngineTest {
+class StartUpProgramTest : public SampleProgramTest {
 protected:
+    StartUpProgramTest() : SampleProgramTest("startup_program") {}
     void SetUp() override {
-        EngineTest::SetUp();
-        if (sampleData().empty() || !std::filesystem::exists(sampleData() + "/data_320.cfl"))
-            GTEST_SKIP() << "the sample data are not built";
-        folder = m_data.root().path();
-        kept = std::filesystem::path(sampleData()).parent_path() / "startup_program";
-        std::filesystem::create_directories(kept);
+        SampleProgramTest::SetUp();
+        if (IsSkipped()) return;
         std::filesystem::create_directories(folder / "shots");
     }
 
@@ -255,14 +247,9 @@ protected:
 
     // Keeps frame's screenshot under the build folder as name.png.
     void keep(std::uint32_t frame, const std::string& name) const {
-        std::error_code ec;
-        std::filesystem::copy_file(folder / "shots" / shotName(frame), kept / (name + ".png"),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        EXPECT_FALSE(ec) << name;
+        keepPicture(folder / "shots" / shotName(frame), name);
     }
 
-    std::filesystem::path folder;
-    std::filesystem::path kept;
 };
 
 TEST_F(StartUpProgramTest, FromTheLogosToTheMainMenusLoadingEachPhaseDrawsAndPlaysItsPart) {
@@ -475,9 +462,7 @@ TEST_F(StartUpProgramTest, AWindowOnTheVirtualClockDrawsWhatAHeadlessRunDraws) {
         if (a.rgb != b.rgb && ++differing <= 5) ADD_FAILURE() << "frame " << f << " differs in the window";
     }
     EXPECT_EQ(differing, 0);
-    std::error_code ec;
-    std::filesystem::copy_file(folder / "shots" / ("window_" + shotName((kReturnFrame - 1) / 3 * 3)), kept / "window_title.png",
-                               std::filesystem::copy_options::overwrite_existing, ec);
+    keepPicture(folder / "shots" / ("window_" + shotName((kReturnFrame - 1) / 3 * 3)), "window_title");
 }
 
 }  // namespace

@@ -26,36 +26,20 @@ constexpr std::uint32_t kFirstShot = 1600;
 constexpr std::uint32_t kLastShot = 4400;
 constexpr std::uint32_t kShotGap = 10;
 
-std::string sampleData() {
-    const char* data = std::getenv("RALLUX_SAMPLE_DATA");
-    return data != nullptr ? data : "";
-}
-
 // The HUD's score bar along the top: its dark navy over most of the band between the scores.
 bool isBarNavy(std::uint32_t c) { return red(c) < 60 && green(c) < 80 && blue(c) < 110 && blue(c) >= red(c); }
 bool showsScoreBar(const Picture& p) { return p.count(100, 1, 220, 20, isBarNavy) > 120 * 19 * 6 / 10; }
 
-class TournamentProgramTest : public EngineTest {
+class TournamentProgramTest : public SampleProgramTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (sampleData().empty() || !std::filesystem::exists(sampleData() + "/data_320.cfl"))
-            GTEST_SKIP() << "the sample data are not built";
-        folder = m_data.root().path();
-        kept = std::filesystem::path(sampleData()).parent_path() / "tournament_program";
-        std::filesystem::create_directories(kept);
-    }
+    TournamentProgramTest() : SampleProgramTest("tournament_program") {}
     std::filesystem::path shot(std::uint32_t frame) const { return folder / ("f" + std::to_string(frame) + ".png"); }
     // Keeps the picture of frame, or of the last frame taken when frame lies beyond it.
     void keep(std::uint32_t frame, const std::string& name) const {
         if (frame > kLastShot) frame = kLastShot;
-        std::error_code ec;
-        std::filesystem::copy_file(shot(frame), kept / (name + ".png"), std::filesystem::copy_options::overwrite_existing, ec);
-        EXPECT_FALSE(ec) << name;
+        keepPicture(shot(frame), name);
     }
 
-    std::filesystem::path folder;
-    std::filesystem::path kept;
 };
 
 TEST_F(TournamentProgramTest, TheMainMenusTournamentReachesTheMatchAndItsFirstPointIsPlayed) {

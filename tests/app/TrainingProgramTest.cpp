@@ -38,11 +38,6 @@ constexpr std::uint32_t kPausedLast = 1790;
 constexpr std::uint32_t kResume = 1800;
 constexpr std::uint32_t kResumed = 1840;
 
-std::string sampleData() {
-    const char* data = std::getenv("RALLUX_SAMPLE_DATA");
-    return data != nullptr ? data : "";
-}
-
 // The ball's trail, drawn yellow behind a ball just hit.
 bool isTrail(std::uint32_t c) { return red(c) > 200 && green(c) > 200 && blue(c) < 120; }
 // White text; yellow headings; the orange bar of the menu's chosen entry.
@@ -53,16 +48,9 @@ bool isOrange(std::uint32_t c) { return red(c) > 200 && green(c) > 80 && green(c
 bool isPauseBar(std::uint32_t c) { return red(c) > 130 && green(c) > 60 && green(c) < 130 && blue(c) < 70; }
 int pauseEntryLit(const Picture& p, int entry) { return p.count(80, 78 + entry * 36, 240, 96 + entry * 36, isPauseBar); }
 
-class TrainingProgramTest : public EngineTest {
+class TrainingProgramTest : public SampleProgramTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (sampleData().empty() || !std::filesystem::exists(sampleData() + "/data_320.cfl"))
-            GTEST_SKIP() << "the sample data are not built";
-        folder = m_data.root().path();
-        kept = std::filesystem::path(sampleData()).parent_path() / "training_program";
-        std::filesystem::create_directories(kept);
-    }
+    TrainingProgramTest() : SampleProgramTest("training_program") {}
     void press(std::uint32_t frame, const char* key) {
         script += std::to_string(frame) + " key " + key + " down\n" + std::to_string(frame + 1) + " key " + key + " up\n";
     }
@@ -76,14 +64,9 @@ protected:
         return runProgram(args);
     }
     void keep(std::uint32_t frame, const std::string& name) const {
-        std::error_code ec;
-        std::filesystem::copy_file(shot(frame), kept / (name + ".png"), std::filesystem::copy_options::overwrite_existing,
-                                   ec);
-        EXPECT_FALSE(ec) << name;
+        keepPicture(shot(frame), name);
     }
 
-    std::filesystem::path folder;
-    std::filesystem::path kept;
     std::string script;
 };
 

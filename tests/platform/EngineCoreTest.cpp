@@ -142,4 +142,67 @@ TEST_F(EngineCoreTest, FocusLostAfterASuspendSeesTheTickOfBeforeTheGap) {
     EngineCore::setTimeSource(nullptr);
 }
 
+// A sleep asked for before a frame is time passing on either clock: over the suspend gap it
+// takes the suspend path, below it the tick just moves on. Before the first frame it is lost.
+TEST_F(EngineCoreTest, ASleepBeforeAFrameIsSeenAsRealTimePassing) {
+    struct TickListener final : DeviceEventListener {
+        bool onEvent(std::int32_t type, std::int32_t, const std::int32_t*) override {
+            g_calls.push_back(std::to_string(type) + " at " + std::to_string(EngineCore::tickMs()));
+            return true;
+        }
+    } listener;
+    struct Case {
+        const char* what;
+        bool virtualClock;
+        std::uint32_t sleepMs;
+        std::vector<std::string> calls;
+        std::uint32_t tickMs;   // after the third frame
+    };
+    // Frames of 16 ms; the sleep comes before the third frame, after tick 16.
+    const Case cases[] = {
+        {"virtual, a short sleep", true, 1500, {}, 32 + 1500},
+        {"virtual, the gap with the step", true, 1984, {}, 16 + 2000},
+        {"virtual, past the gap by 1 ms", true, 1985, {"1 at 16", "2 at 2017"}, 2017},
+        {"virtual, a suspend", true, 10000, {"1 at 16", "2 at 10032"}, 10032},
+        {"real, a short sleep", false, 1500, {}, 32 + 1500},
+        {"real, a suspend", false, 10000, {"1 at 16", "2 at 10032"}, 10032},
+    };
+    // A fresh engine for each: the virtual clock's first frame is the engine's first.
+    const auto startEngine = [&](bool virtualClock) {
+        g_calls.clear();
+        EngineCore::reset();
+        EngineCore::addEventListener(&listener, 0);
+        g_fakeNowMs = 90000;
+        EngineCore::setTimeSource([] { return g_fakeNowMs; });
+        EngineCore::setClockMode(virtualClock ? EngineCore::ClockMode::Virtual : EngineCore::ClockMode::Real, 16);
+    };
+    for (const Case& c : cases) {
+        startEngine(c.virtualClock);
+        for (int frame = 0; frame < 3; ++frame) {
+            if (frame > 0) g_fakeNowMs += 16;
+            if (frame == 2) EngineCore::sleepBeforeNextFrame(c.sleepMs);
+            EngineCore::runFrame();
+        }
+        EXPECT_EQ(g_calls, c.calls) << c.what;
+        EXPECT_EQ(EngineCore::tickMs(), c.tickMs) << c.what;
+        // The sleep was seen once: the next frame is an ordinary one.
+        g_fakeNowMs += 16;
+        EngineCore::runFrame();
+        EXPECT_EQ(EngineCore::tickMs(), c.tickMs + 16) << c.what;
+    }
+
+    // Asked for before a clock's first frame, it is not seen.
+    for (const bool virtualClock : {true, false}) {
+        startEngine(virtualClock);
+        EngineCore::sleepBeforeNextFrame(10000);
+        EngineCore::runFrame();
+        g_fakeNowMs += 16;
+        EngineCore::runFrame();
+        EXPECT_TRUE(g_calls.empty()) << virtualClock;
+        EXPECT_EQ(EngineCore::tickMs(), 16u) << virtualClock;
+    }
+    EngineCore::removeEventListener(&listener);
+    EngineCore::setTimeSource(nullptr);
+}
+
 }  // namespace

@@ -32,7 +32,7 @@ constexpr double kNetFieldOfView = 0.75;
 
 // Pictures come a few steps after the contact, so the racket's trail has begun to draw.
 constexpr std::int32_t kTrailSteps = 6;
-// Half way into the 48 frames of the scored pose.
+// Half way into the 48 frames of the scored pose; the conceded one is taken as far in.
 constexpr std::int32_t kPointSteps = 24;
 constexpr std::int32_t kMaxRallySteps = 600;
 
@@ -141,13 +141,25 @@ bool playCharacter(std::int32_t c, const std::string& dataFolder, const std::str
 
     // The point: the character's own figure, as the player's, scores.
     MatchPlayer& player = harness.player();
-    Camera* eventCamera = harness.showPlayerEvent(MatchPlayer::kEventScored);
-    if (eventCamera == nullptr) return false;
+    if (harness.showPlayerEvent(MatchPlayer::kEventScored) == nullptr) return false;
     for (std::int32_t i = 0; i < kPointSteps; ++i) harness.step();
-    Vec3 feet;
     const Matrix4 pose = player.eventPoseMatrix();
-    feet = {pose.m[12], pose.m[13], pose.m[14]};
+    Vec3 feet = {pose.m[12], pose.m[13], pose.m[14]};
     ok = take(harness, *harness.currentCamera(), stem + "_point.png", player.model, feet, c, out.point) && ok;
+
+    // And concedes one, standing a little nearer the table.
+    if (harness.showPlayerEvent(MatchPlayer::kEventConceded) == nullptr) return false;
+    for (std::int32_t i = 0; i < kPointSteps; ++i) harness.step();
+    const Matrix4 conceded = player.eventPoseMatrix();
+    feet = {conceded.m[12], conceded.m[13], conceded.m[14]};
+    ok = take(harness, *harness.currentCamera(), stem + "_conceded.png", player.model, feet, c, out.conceded) && ok;
+    // Where the figure is, is where the picture differs from the view without it.
+    Scene3D* const model = player.model;
+    player.model = nullptr;
+    harness.render(harness.currentCamera());
+    player.model = model;
+    out.conceded.backdrop.assign(out.conceded.pixels.size(), 0u);
+    ok = Display::readPixels(out.conceded.backdrop.data()) && ok;
     return ok && out.served && nextServeFrame == 4 && out.returned;
 }
 

@@ -15,7 +15,7 @@ struct EventCamera {
 };
 
 inline constexpr EventCamera kEventCameras[4] = {
-    {"ca24", {0.0f, 1.45f, 0.5f}, {0.0f, 1.2f, 2.3f}},      // conceded a point
+    {"ca24", {0.0f, 1.45f, 0.35f}, {0.0f, 1.3f, 2.3f}},     // conceded a point: head to knees, hat and all
     {"ca25", {0.4f, 1.45f, 0.35f}, {0.0f, 1.35f, 2.3f}},    // scored a point: the push-in ends on the upper body
     {"ca26", {-0.45f, 1.55f, 0.45f}, {0.05f, 1.1f, 2.4f}},  // lost the match
     {"ca27", {0.15f, 1.25f, 0.8f}, {0.0f, 1.3f, 2.25f}},    // won the match

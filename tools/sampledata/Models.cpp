@@ -712,6 +712,11 @@ void addOverlays(ZipWriter& zip) {
 // ---------------------------------------------------------------------------------------------
 // Training props
 
+// A block stands 0.15 m tall, so one on another's top sits 0.15 above it; narrow enough that
+// eight of them fit across the reach of the serve in two staggered rows.
+constexpr float kBlockWidth = 0.13f;
+constexpr float kBlockHeight = 0.15f;
+
 void addServeBlocks(ZipWriter& zip) {
     for (int i = 0; i < 16; ++i) {
         char stem[24];
@@ -736,22 +741,30 @@ void addServeBlocks(ZipWriter& zip) {
         scene.material("block", {name + ".tga"});
         MeshBuilder m;
         // Its target faces the player (-z).
-        m.orientedBox({0.0f, 0.075f, 0.0f}, {0.1f, 0.0f, 0.0f}, {0.0f, 0.075f, 0.0f}, {0.0f, 0.0f, 0.05f}, 0, 0);
+        const V3 centre{0.0f, 0.5f * kBlockHeight, 0.0f};
+        m.orientedBox(centre, {0.5f * kBlockWidth, 0.0f, 0.0f}, {0.0f, 0.5f * kBlockHeight, 0.0f}, {0.0f, 0.0f, 0.05f}, 0, 0);
         const std::uint16_t block = scene.add(m.node("block", 0));
-        scene.collisionBox("block_col", {0.0f, 0.075f, 0.0f}, {0.2f, 0.15f, 0.1f}, block);
+        scene.collisionBox("block_col", centre, {kBlockWidth, kBlockHeight, 0.1f}, block);
         zip.addMember(name + ".nxf", scene.bytes());
     }
     // Where the blocks stand: the lower row on the table, the upper row on top of it. A serve
     // (4 m/s along z from z -1.2, bouncing on the server's half) comes down through block height
     // between z 0.7 and 0.83, lands near 0.88 and rises through it again up to about 1.07; the
-    // two rows stand in those two windows, so every block can be served at with a whole-degree
-    // aim once the one in front of it is down. Nearer the net the ball flies over the blocks.
+    // two rows stand in those two windows. Nearer the net the ball flies over the blocks.
+    // The player looks from 1.4 m up and 3 m behind the net, hardly above the blocks' tops, so a
+    // back row straight behind the front one would hide behind it: it stands in the front row's
+    // gaps instead, spread a little wider than the gaps as the view narrows with depth. Every
+    // block shows (the front row's feet behind the net's band) and can be served at with a
+    // whole-degree aim; the outer back ones are at the aim's reach.
     SceneAssembly places;
-    const float xs[4] = {-0.45f, -0.15f, 0.15f, 0.45f};
-    const float zs[2] = {0.75f, 0.97f};
+    constexpr float kFrontZ = 0.75f, kBackZ = 0.97f;
+    const V3 lowerPlaces[8] = {
+        {-0.41f, kTableTop, kFrontZ}, {-0.09f, kTableTop, kFrontZ}, {0.09f, kTableTop, kFrontZ}, {0.41f, kTableTop, kFrontZ},
+        {-0.6f, kTableTop, kBackZ},   {-0.26f, kTableTop, kBackZ},  {0.26f, kTableTop, kBackZ},  {0.6f, kTableTop, kBackZ},
+    };
     for (int i = 0; i < 16; ++i) {
-        const int lower = i % 8;
-        const V3 at{xs[lower % 4], i < 8 ? 0.91f : kTableTop, zs[lower / 4]};
+        const V3 lower = lowerPlaces[i % 8];
+        const V3 at{lower.x, i < 8 ? kTableTop + kBlockHeight : kTableTop, lower.z};
         char name[4];
         std::snprintf(name, sizeof name, "%02d", i + 1);
         places.transform(name, at);

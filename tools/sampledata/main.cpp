@@ -142,6 +142,9 @@ bool gameConstants(std::string& text) {
     // The trainings: where their scripts are drawn (the pictures leave room there), what clears
     // a receive level (counted returns of 20), the serve levels' seconds, and the serve aim's
     // step and reach in degrees (15 reaches the outer blocks, past about 19 serves go wide).
+    // A player who serves at a block as soon as the toss is taken brings level 1's eight down in
+    // about 21 s and the sixteen of levels 2 and 3 in about 47 s: each limit leaves about ten
+    // seconds over that, a little less on level 3, so only a few serves may go astray.
     w.group("training");
     for (int line = 0; line < 3; ++line) {
         const std::string n = std::to_string(line + 1);
@@ -151,7 +154,7 @@ bool gameConstants(std::string& text) {
         const std::string n = std::to_string(line + 1);
         w.value("lvdesc" + n + "_x", kDescriptionX).value("lvdesc" + n + "_y", kDescriptionY[line]);
     }
-    const int receiveReturns[3] = {5, 10, 15}, serveSeconds[3] = {60, 90, 70};
+    const int receiveReturns[3] = {5, 10, 15}, serveSeconds[3] = {31, 59, 55};
     for (int level = 0; level < 3; ++level) {
         const std::string n = std::to_string(level + 1);
         w.value("receive_tr_ball_lv" + n, receiveReturns[level]).value("serve_tr_time_lv" + n, serveSeconds[level]);

@@ -13,6 +13,7 @@
 #include "game/match/CharacterBase.h"
 #include "tests/game/match/MatchTestSupport.h"
 #include "testing/NxaWriter.h"
+#include "testing/RandomDraws.h"
 
 namespace {
 
@@ -75,36 +76,12 @@ protected:
         loadModel(m_state->assets.characterModels[c], "ch0" + std::to_string(c) + "_a.nxf", data);
     }
 
-    // A generator state whose first draws satisfy wanted; the game's generator starts from it.
+    // The game's generator starts from a state whose first draws satisfy wanted.
     void scriptDraws(int count, const std::function<bool(const std::vector<std::uint32_t>&)>& wanted) {
-        std::uint64_t candidate = 0x9E3779B97F4A7C15u;
-        for (int tries = 0; tries < 20000000; ++tries) {
-            candidate = candidate * 6364136223846793005u + 1442695040888963407u;
-            RandomState r{static_cast<std::uint32_t>(candidate >> 32), static_cast<std::uint32_t>(candidate >> 7)};
-            const RandomState start = r;
-            std::vector<std::uint32_t> draws;
-            for (int i = 0; i < count; ++i) draws.push_back(r.next());
-            if (wanted(draws)) {
-                m_state->random = start;
-                return;
-            }
-        }
-        FAIL() << "no generator state gives those draws";
+        ASSERT_TRUE(findRandomState(count, wanted, m_state->random)) << "no generator state gives those draws";
     }
-    std::vector<std::uint32_t> peekDraws(int count) const {
-        RandomState copy = m_state->random;
-        std::vector<std::uint32_t> draws;
-        for (int i = 0; i < count; ++i) draws.push_back(copy.next());
-        return draws;
-    }
-    // How many draws lead from before to the generator's present state (-1: more than 16).
-    int drawsSince(RandomState before) const {
-        for (int n = 0; n <= 16; ++n) {
-            if (before.s0 == m_state->random.s0 && before.s1 == m_state->random.s1) return n;
-            before.next();
-        }
-        return -1;
-    }
+    std::vector<std::uint32_t> peekDraws(int count) const { return ::peekDraws(m_state->random, count); }
+    int drawsSince(RandomState before) const { return drawsBetween(before, m_state->random); }
     // The landing point chooseTarget makes of a draw.
     Vec3 targetOf(std::uint32_t draw) const {
         return Vec3{Fixed::fromInt(static_cast<std::int32_t>(draw % 80)) / whole(100) - fx(0.4),

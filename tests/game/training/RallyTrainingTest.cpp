@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/texture/Material.h"
 #include "framework/texture/TextureList.h"
@@ -19,8 +20,9 @@ protected:
     void SetUp() override {
         TrainingTest::SetUp();
         std::vector<FlsLayer> hud = {layer(kDrawnHud, 0, "hud", {})};
+        // Each of the best's digits carries its own pop, as in the game's HUD.
         for (int i = 0; i < 3; ++i) {
-            const std::vector<std::string> pops = {"point_01", "point_02", "point_03", "still"};
+            const std::vector<std::string> pops = {"point_0" + std::to_string(i + 1), "still"};
             hud.push_back(layer(kDrawnHud, 1 + i, "training_num_0" + std::to_string(i), pops));
             hud.push_back(layer(kDrawnHud, 4 + i, "game_rally_c_0" + std::to_string(i), {}));
         }
@@ -141,6 +143,62 @@ TEST_F(RallyTrainingTest, RalliesBeyondTheBestRaiseItWithPopsAndTheRunKeepsItsLo
     }
     EXPECT_EQ(digits("game_rally_c_0"), "001");
     EXPECT_EQ(m_state->rallyBests[1], 0);
+}
+
+// Rallies 11 and 12 in one run on a level whose best is 10: each pops the best's three digits,
+// the second starting its pop again over the first one still playing; the best stays at 12 and
+// the run's end saves it, once.
+TEST_F(RallyTrainingTest, TwoRalliesPastTheBestPopItTwiceAndTheRunSavesTheNewBestOnce) {
+    m_state->rallyBests[0] = 10;
+    startLevel(0);
+    tick(*m_screen);
+    ASSERT_EQ(m_screen->ballsLeft(), 1) << "fed";
+    const SpriteScene& hud = m_state->assets.rallyTrainingScene;
+    // Each digit's pop and how far it has played, e.g. "point_01@0".
+    const auto pops = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < 3; ++i) {
+            const SpriteLayer* l = hud.findLayer(("training_num_0" + std::to_string(i)).c_str());
+            out.push_back(std::string(l->animationName()) + "@" + std::to_string(l->state.time.raw >> 16));
+        }
+        return out;
+    };
+    const std::vector<std::string> justPopped = {"point_01@0", "point_02@0", "point_03@0"};
+
+    m_screen->ball().hitCount = 22;
+    tick(*m_screen);
+    EXPECT_EQ(pops(), justPopped) << "rally 11";
+    EXPECT_EQ(digits("training_num_0"), "011");
+    tick(*m_screen, 3);
+    EXPECT_EQ(pops(), (std::vector<std::string>{"point_01@3", "point_02@3", "point_03@3"}));
+    m_screen->ball().hitCount = 24;
+    tick(*m_screen);
+    EXPECT_EQ(pops(), justPopped) << "rally 12 pops again from the start";
+    EXPECT_EQ(digits("training_num_0"), "012");
+    EXPECT_EQ(m_state->rallyBests[0], 12);
+    EXPECT_FALSE(saveFileWritten()) << "nothing saved while the run goes on";
+
+    int ticks = 0;
+    while (m_screen->ballsLeft() > 0 && ticks < 2000) {
+        tick(*m_screen);
+        ++ticks;
+    }
+    ASSERT_EQ(m_screen->ballsLeft(), 0) << "the ball never died";
+    // The saved records: the rally bests are values 15 to 17 of the file.
+    std::vector<std::int32_t> saved;
+    if (FileStream* in = FileStream::open(SaveFile::kPath, "rb", kSourceNative)) {
+        for (std::int32_t v = 0; in->readI32Into(v);) saved.push_back(v);
+        FileStream::close(in);
+    }
+    ASSERT_EQ(saved.size(), static_cast<std::size_t>(SaveFile::kValueCount)) << "no save at the run's end";
+    EXPECT_EQ(saved[15], 12);
+    EXPECT_TRUE(saveFileWritten());
+    tick(*m_screen, RallyTrainingScreen::kMenuTick);
+    ASSERT_TRUE(m_screen->levelMenuShown());
+    EXPECT_FALSE(saveFileWritten()) << "saved once per run";
+    EXPECT_EQ(m_state->rallyBests[0], 12);
+    EXPECT_EQ(m_screen->runBest(), 0) << "the next run starts afresh";
+    EXPECT_EQ(digits("training_num_0"), "012") << "under the cursor on level 1";
 }
 
 TEST_F(RallyTrainingTest, TheMenuCursorWrapsFreelyAndShowsTheBestUnderIt) {

@@ -133,6 +133,27 @@ TEST_F(RallyViewTest, EachCharacterServesReturnsAndCheersInItsOwnColours) {
         const Box point = figureBox(ch.point);
         EXPECT_GE(countIn(ch.point, point, costume.shirt), 200) << ch.point.file;
         EXPECT_GE(countIn(ch.point, point, costume.bottom), 100) << ch.point.file;
+
+        // Conceding, the figure fills the picture from above its head (hat and hair too) to
+        // below its knees: its topmost pixel, against the view without it, is clear of the top
+        // edge, and it still reaches the bottom.
+        const RallyPicture& conceded = ch.conceded;
+        ASSERT_EQ(conceded.backdrop.size(), conceded.pixels.size()) << conceded.file;
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                if (conceded.pixels[static_cast<std::size_t>(y * 320 + x)] !=
+                    conceded.backdrop[static_cast<std::size_t>(y * 320 + x)]) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+        EXPECT_GE(top, 6) << conceded.file;
+        EXPECT_LE(top, 60) << conceded.file << ": the head is not at the top of the picture";
+        EXPECT_EQ(bottom, 239) << conceded.file;
+        double kneeX = 0.0, kneeY = 0.0;
+        const double knee[3] = {conceded.feet[0], conceded.feet[1] + 0.3 * conceded.height, conceded.feet[2]};
+        ASSERT_TRUE(screenOf(conceded, knee, kneeX, kneeY));
+        EXPECT_LT(kneeY, 240.0) << conceded.file << ": the knees are below the picture";
     }
 }
 

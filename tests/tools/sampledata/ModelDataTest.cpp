@@ -198,11 +198,11 @@ TEST_F(ModelDataTest, VenuesHaveThinUnitBoundsAndFourEventCameras) {
             EXPECT_GT(toDouble(node->worldPosition().z), 0.3) << camera;
             EXPECT_GT(toDouble(viewOf(*node).z), 0.9) << camera;
         }
-        // The first event camera looks from (0, 1.45, 0.5) at (0, 1.2, 2.3).
+        // The first event camera looks from (0, 1.45, 0.35) at (0, 1.3, 2.3).
         auto* ca24 = dynamic_cast<CameraNode*>(scene.node("ca24"));
         ASSERT_NE(ca24, nullptr);
-        expectNear(ca24->worldPosition(), 0.0, 1.45, 0.5, 0.001, "ca24 eye");
-        expectNear(viewOf(*ca24), 0.0, -0.1376, 0.9905, 0.005, "ca24 view");
+        expectNear(ca24->worldPosition(), 0.0, 1.45, 0.35, 0.001, "ca24 eye");
+        expectNear(viewOf(*ca24), 0.0, -0.0767, 0.9971, 0.005, "ca24 view");
 
         const bool fires = name == "west.nxf" || name == "china.nxf";
         EXPECT_EQ(scene.emitterList().count(), fires ? 2 : 0);
@@ -264,7 +264,7 @@ TEST_F(ModelDataTest, TrainingBlocksCarryTheirBoxAndTheDummyHoldsSixteenPlaces) 
         // The box rides on the mesh, so the drop animation takes it down too.
         EXPECT_EQ(scene.nodeAt(box->parentIndex()), block);
         expectNear(box->worldPosition(), 0.0, 0.075, 0.0, 0.001, "block_col");
-        expectNear(box->localOrientedBox.halfExtents, 0.1, 0.075, 0.05, 0.001, "block_col");
+        expectNear(box->localOrientedBox.halfExtents, 0.065, 0.075, 0.05, 0.001, "block_col");
         EXPECT_NEAR(toDouble(block->localBox.min.y), 0.0, 0.001);
     }
     Scene3D places;

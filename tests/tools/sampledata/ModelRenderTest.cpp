@@ -68,10 +68,12 @@ protected:
     }
 
     // Draws the scenes in order from eye toward target, writes the picture and reads it back.
-    std::vector<std::uint32_t> draw(const std::vector<Scene3D*>& scenes, Vec3 eye, Vec3 target, const std::string& file) {
+    // An empty file name keeps no picture.
+    std::vector<std::uint32_t> draw(const std::vector<Scene3D*>& scenes, Vec3 eye, Vec3 target, const std::string& file,
+                                    double fieldOfView = 0.9) {
         Camera camera;
         camera.setLookAt(eye, target, vec(0, 1, 0));
-        camera.setProjection(fixed(0.9), fixed(0.1), fixed(60.0), Display::kWidth, Display::kHeight);
+        camera.setProjection(fixed(fieldOfView), fixed(0.1), fixed(60.0), Display::kWidth, Display::kHeight);
         RenderStateCache cache;
         device->beginScene();
         device->setRenderState(RenderState::kCulling, 8);
@@ -80,8 +82,10 @@ protected:
         cache.reset();
         for (Scene3D* s : scenes) s->draw(device, &camera, &cache, nullptr);
         device->endScene();
-        const std::string path = (std::filesystem::path(m_folder).parent_path() / file).string();
-        EXPECT_TRUE(Display::saveScreenshot(path.c_str())) << path;
+        if (!file.empty()) {
+            const std::string path = (std::filesystem::path(m_folder).parent_path() / file).string();
+            EXPECT_TRUE(Display::saveScreenshot(path.c_str())) << path;
+        }
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(Display::kWidth * Display::kHeight));
         EXPECT_TRUE(Display::readPixels(pixels.data()));
         return pixels;
@@ -180,6 +184,53 @@ TEST_F(ModelRenderTest, ServeTrainingBlocksStandOnTheTableBeforeTheCannon) {
     for (int y = 90; y < 135; ++y)
         for (int x = 110; x < 210; ++x) changed += at(with, x, y) != at(without, x, y);
     EXPECT_GT(changed, 1500);
+}
+
+// Level 1 of the serve training through the player's own view while serving (from 1.4 m up,
+// 3 m behind the net, toward the net's foot, 0.75 rad high): blocks 0-7 on the lower places, as
+// the level puts them, and the aim arrow. Each block is drawn alone to learn its size on the
+// screen, then left out of the whole picture: what changes is what shows of it, and most of
+// every block must show, not hidden by the net or by another block.
+TEST_F(ModelRenderTest, EveryBlockOfTheFirstServeLevelShowsFromThePlayersView) {
+    Scene3D* venue = load("italy.nxf");
+    Scene3D* light = load("italy_light.nxf");
+    Scene3D* places = load("serve_block_dummy.nxf");
+    Scene3D* arrow = load("mg_arrow.nxf");
+    place(*venue, vec(0, 0, 0));
+    place(*light, vec(0, 0, 0));
+    place(*arrow, vec(0, 0.76, -1.2), 0.0, 2.0);
+    std::vector<Scene3D*> blocks;
+    for (int b = 0; b < 8; ++b) {
+        Scene3D* block = load(("serve_block0" + std::to_string(b) + ".nxf").c_str());
+        const std::string slot = (b + 9 < 10 ? "0" : "") + std::to_string(b + 9);
+        TransformNode* where = transformNamed(*places, slot.c_str());
+        ASSERT_NE(where, nullptr) << slot;
+        place(*block, where->animated.position);
+        blocks.push_back(block);
+    }
+    const Vec3 eye = vec(0, 1.4, -3.0), target = vec(0, 0.8, 0);
+    constexpr double kFieldOfView = 0.75;
+    const auto scene = [&](int without) {
+        std::vector<Scene3D*> s = {venue};
+        for (int b = 0; b < 8; ++b)
+            if (b != without) s.push_back(blocks[static_cast<std::size_t>(b)]);
+        s.push_back(arrow);
+        s.push_back(light);
+        return s;
+    };
+    const std::vector<std::uint32_t> whole = draw(scene(-1), eye, target, "model_serve_level1.png", kFieldOfView);
+    for (int b = 0; b < 8; ++b) {
+        SCOPED_TRACE(testing::Message() << "block " << b);
+        const std::vector<std::uint32_t> alone = draw({blocks[static_cast<std::size_t>(b)]}, eye, target, "", kFieldOfView);
+        const std::vector<std::uint32_t> left = draw(scene(b), eye, target, "", kFieldOfView);
+        int size = 0, shown = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            size += alone[i] != kBackground;
+            shown += whole[i] != left[i];
+        }
+        EXPECT_GT(size, 80) << "too small to see";
+        EXPECT_GE(shown, size * 2 / 3) << shown << " of " << size << " pixels show";
+    }
 }
 
 // The receive training's cannon as the game places it (half size at (0, 1.0, 2.0)), seen from

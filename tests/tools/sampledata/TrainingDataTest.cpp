@@ -207,10 +207,11 @@ TEST_F(TrainingData, ScriptsHoldTheirLinesAndEachFitsFromWhereItIsDrawn) {
         {"MinigameServeSpeed", 1}, {"MinigameServeRange", 15},
     };
     for (const Value& v : values) EXPECT_EQ(integer(v.name), v.want) << v.name;
-    // Two digits on the HUD, and at least a minute for a level.
+    // Two digits on the HUD. Whether a limit suits its level's blocks is played out on the data
+    // by the serve training's own tests.
     for (int level = 1; level <= 3; ++level) {
         const int seconds = integer("serve_tr_time_lv" + std::to_string(level));
-        EXPECT_GE(seconds, 60) << level;
+        EXPECT_GE(seconds, 20) << level;
         EXPECT_LE(seconds, 99) << level;
     }
 }
