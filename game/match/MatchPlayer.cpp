@@ -3,22 +3,12 @@
 #include "framework/math/FixedMath.h"
 #include "game/match/Ball.h"
 #include "game/match/ReturnShot.h"
+#include "game/match/ServeShot.h"
 #include "game/state/GameState.h"
 #include "platform/Device3D.h"
 
 namespace {
 
-// Where a parked serve ball waits, out of view above the player's half.
-constexpr Vec3 kParkedBall{Fixed{}, Fixed::fromInt(5), Fixed::fromRaw(-32768)};   // (0, 5.0, -0.5)
-constexpr Fixed kTossHeight = Fixed::fromRaw(58982);      // 0.9
-constexpr Fixed kServeHeight = Fixed::fromRaw(49807);     // 0.76, just above the table top
-constexpr Fixed kServeDepth = Fixed::fromInt(1);          // into the far half
-constexpr Fixed kServeReach = Fixed::fromRaw(144179);     // 2.2: the aim's lateral lever
-constexpr Fixed kDegreesPerHalfTurn = Fixed::fromInt(180);
-constexpr Fixed kServePi = Fixed::fromRaw(205881);        // 3.1415: the aim turns by a hair less than pi
-// A key toss needs the player in the middle lane, and a moment to settle after the rally.
-constexpr Fixed kTossCentre = Fixed::fromRaw(0x8000);     // 0.5
-constexpr std::int32_t kTossSettleSteps = 20;
 // The lane step's look ahead: where the coming ball crosses the hitting depth.
 constexpr Fixed kMeetDepth = Fixed::fromInt(2);           // added to z: the depth -2.0
 constexpr Fixed kWideCrossing = Fixed::fromRaw(0x8000);   // 0.5
@@ -80,17 +70,8 @@ void MatchPlayer::tickState() {
 }
 
 void MatchPlayer::setState(std::int32_t newState) {
-    if (newState == kStateServe && ball != nullptr) {
-        ball->position = kParkedBall;
-        ball->velocity = Vec3{};
-        ball->setInPlay(false, 0);
-        ball->resetBounces(true);
-        ball->setDead(false);
-        ball->hitCount = 0;
-    }
     if (newState == kStateServe) {
-        position.x = Fixed{};
-        laneX = Fixed{};
+        readyServer(*this);
         served = false;
         leftHeld = false;
         rightHeld = false;
@@ -115,45 +96,27 @@ void MatchPlayer::tickServe() {
     // A player who never tosses gets the ball tossed for them, wherever they stand.
     if (constant("ServiceTimeLimit") < Fixed::fromInt(stepCount) && tossCount == 0) toss();
 
-    const std::int32_t turn = constantInt("GameServeSpeed");
-    if (leftHeld) aim -= turn;
-    if (rightHeld) aim += turn;
-    const std::int32_t range = constantInt("GameServeRange");
-    if (aim > range) aim = range;
-    if (aim < -range) aim = -range;
+    aim = turnServeAim(aim, leftHeld, rightHeld, constantInt("GameServeSpeed"), constantInt("GameServeRange"));
 
-    if (tossCount == 0) return;
-    // The ball comes back to the racket 2 x "ServiceSkyFrame" steps after the toss; it is hit
-    // one step before.
-    const std::int32_t serveAt = (constant("ServiceSkyFrame").mulInt(2) - kFixedOne).raw >> 16;
-    if (tossCount == serveAt) {
-        const Fixed angle = Fixed::fromInt(aim) / kDegreesPerHalfTurn * kServePi;
-        serveBall(FixedMath::tan(angle) * kServeReach, kServeDepth);
-        tossCount = 0;
+    if (stepToss(gameState, tossCount)) {
+        serveBall(serveTargetX(serveAimAngle(aim)), kServeDepth);
         served = true;
     }
-    ++tossCount;
 }
 
 void MatchPlayer::toss() {
-    ball->position = {position.x, kTossHeight, constant("man_hit_near")};
-    ball->setInPlay(true, 0);
-    ++tossCount;
+    startToss(gameState, *ball, position.x, tossCount);
     tossBall();
 }
 
 void MatchPlayer::tossBall() {
-    // Straight up at the speed that brings it back to the toss height after
-    // 2 x "ServiceSkyFrame" steps (gravity is negative).
-    const Fixed up = (-constant("gravity") * constant("ServiceSkyFrame")) * ball->stepTime;
-    ball->setVelocity({Fixed{}, up, Fixed{}});
+    ball->setVelocity({Fixed{}, tossUpSpeed(gameState, *ball), Fixed{}});
     ball->setShotKind(kShotDrive, true);
     ball->markHit(0, true);
 }
 
 void MatchPlayer::serveBall(Fixed targetX, Fixed targetZ) {
-    ball->position = {position.x, kTossHeight, constant("man_hit_near")};
-    const Vec3 v = solveShot(gameState, constant("serve_vel"), ball->position, {targetX, kServeHeight, targetZ}, true);
+    const Vec3 v = serveLaunch(gameState, *ball, position.x, targetX, targetZ);
     ball->setShotKind(kShotDrive, true);
     ball->setVelocity(v);
     ball->markHit(0, true);
@@ -225,9 +188,7 @@ void MatchPlayer::handleShotKey(ControlCode code) {
     if (ball == nullptr) return;
     const bool attack = isKey(code, kKeyButton1);
     if (state == kStateServe) {
-        if (attack && stepCount > kTossSettleSteps && !served && FixedMath::abs(position.x) < kTossCentre &&
-            tossCount == 0)
-            toss();
+        if (attack && mayTossByKey(stepCount, served, position.x, tossCount)) toss();
         return;
     }
     if (state != kStateRally || (!attack && !isKey(code, kKeyButton2))) return;

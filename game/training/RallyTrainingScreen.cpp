@@ -1,20 +1,14 @@
 #include "game/training/RallyTrainingScreen.h"
 
-#include "framework/sprite2d/SpriteLayer.h"
 #include "framework/sprite2d/SpriteScene.h"
 #include "game/match/Venue.h"
-#include "game/screens/MenuLayers.h"
 #include "game/state/GameState.h"
-#include "platform/EngineHeap.h"
-#include "platform/StringUtil.h"
 
 namespace {
 
 constexpr std::int32_t kCanadaVenue = 2;
 constexpr std::int32_t kServeState = 1;
 constexpr std::int32_t kRallyState = 2;
-constexpr std::int32_t kMenuBarTop = 85;   // pixels
-constexpr std::int32_t kMenuBarStep = 28;
 
 constexpr const char* kBestDigits[3] = {"training_num_00", "training_num_01", "training_num_02"};
 constexpr const char* kRallyDigits[3] = {"game_rally_c_00", "game_rally_c_01", "game_rally_c_02"};
@@ -31,29 +25,14 @@ void RallyTrainingScreen::enter(GameState* state) {
     if (m_state == nullptr) return;
     m_ball.init(m_state);
     m_player.init(m_state, &m_ball);
-    loadScript("rallyscript_", kScriptLines);
-    m_state->sound.setEffectVolume(m_state->effectVolume);
-    m_venue = createVenue(kCanadaVenue);
-    if (m_venue != nullptr) m_venue->enter(m_state);
-    m_howToShown = true;
-    m_levelMenuShown = false;
-    reset();
-    char music[16];
-    StringUtil::format(music, sizeof music, "%d.mp3", static_cast<int>((m_state->random.next() & 3u) + 1));
-    m_state->sound.playMusic(music);
-    m_state->sound.setMusicVolume(m_state->musicVolume * 0x1111);
+    enterScriptAndVenue("rallyscript_", kScriptLines, kCanadaVenue);
+    openHowToPage();
     dressRallyPartners(m_state);
 }
 
 void RallyTrainingScreen::leave() {
     TrainingScreen::leave();
-    if (m_venue != nullptr) {
-        m_venue->leave();
-        heapDelete(m_venue);
-        m_venue = nullptr;
-    }
-    freeScript();
-    m_ball.release();
+    releaseVenueScriptAndBall();
     m_player.release();
     if (m_partner.loaded) m_partner.release();
     if (m_state != nullptr) m_state->sound.stopAll();
@@ -79,40 +58,17 @@ void RallyTrainingScreen::reset() {
     }
     m_camera = m_player.camera();
     if (m_state != nullptr) m_state->setFullViewport();
-    m_menuIntroPlayed = false;
     m_resultShown = false;
     m_resultTicks = 0;
     m_tally.reset();
     m_ballsLeft = -1;
-    clearPauseClock();
-    if (m_state != nullptr) {
-        AssetSet& assets = m_state->assets;
-        assets.rallyTrainingScene.restartAll();
-        assets.trainingTotalScene.restartAll();
-        assets.trainingEndingScene.restartAll();
-        assets.trainingTextScene.restartAll();
-        assets.rallyHowToScene.restartAll();
-    }
-    tick();
+    finishRunReset();
 }
 
 void RallyTrainingScreen::tick() {
     TrainingScreen::tick();
-    if (m_state == nullptr) return;
-    AssetSet& assets = m_state->assets;
-    if (m_howToShown) {
-        assets.rallyHowToScene.updateAll();
-        return;
-    }
-    if (m_levelMenuShown) {
-        assets.trainingEndingScene.updateAll();
-        updateHud();
-        tickQuitDialog();
-        return;
-    }
-    assets.rallyTrainingScene.updateAll();
-    assets.trainingTotalScene.updateAll();
-    assets.trainingTextScene.updateAll();
+    if (!tickHowToOrMenu()) return;
+    updatePlayScenes();
     playTick();
 }
 
@@ -140,7 +96,7 @@ std::int32_t& RallyTrainingScreen::levelBest() {
 
 void RallyTrainingScreen::updateHud() {
     AssetSet& assets = m_state->assets;
-    if (m_levelMenuShown) settleLevelMenu(m_menuIntroPlayed, 0, false);
+    if (m_levelMenuShown) settleLevelMenu();
     if (m_ballsLeft > 0) {
         if (m_tally.update(m_ball.hitCount, levelBest())) {
             for (const char* pop : kBestPops) assets.rallyTrainingScene.play(pop, true);
@@ -156,41 +112,18 @@ void RallyTrainingScreen::updateHud() {
             m_resultShown = true;
             assets.trainingTotalScene.play("INTRO", false);
         } else if (m_resultTicks == kMenuTick) {
-            m_levelMenuShown = true;
-            m_howToShown = false;
-            m_resultShown = false;
-            reset();
-            m_cursor = 0;
-            playLevelMenuIntro(TrainingKind::Rally, m_menuIntroPlayed);
+            returnToLevelMenu();
         }
     }
     showDigits(assets.rallyTrainingScene, kRallyDigits, 3, m_tally.rallyShown);
     if (m_levelMenuShown) {
-        const std::int32_t y = kMenuBarTop + kMenuBarStep * m_cursor;
-        withLayer(assets.trainingEndingScene, "white_00", [&](SpriteLayer& layer) { layer.state.y = Fixed::fromInt(y); });
+        placeCursorBar(0);
         if (m_cursor >= 0 && m_cursor < kQuitEntry)
             showDigits(assets.rallyTrainingScene, kBestDigits, 3, m_state->rallyBests[m_cursor]);
     }
 }
 
-void RallyTrainingScreen::leaveHowTo() {
-    m_cursor = 0;
-    m_levelMenuShown = true;
-    m_howToShown = false;
-    playLevelMenuIntro(TrainingKind::Rally, m_menuIntroPlayed);
-}
-
-void RallyTrainingScreen::render() {
-    if (m_state == nullptr) return;
-    View view;
-    view.hud = &m_state->assets.rallyTrainingScene;
-    view.howTo = &m_state->assets.rallyHowToScene;
-    view.camera = m_camera;
-    view.howToShown = m_howToShown;
-    view.levelMenuShown = m_levelMenuShown;
-    view.resultShown = m_resultShown;
-    renderTraining(view);
-}
+void RallyTrainingScreen::render() { renderTraining(m_resultShown); }
 
 void RallyTrainingScreen::renderContent(const Camera* camera) {
     if (m_partner.loaded) m_partner.render(camera);
@@ -199,18 +132,5 @@ void RallyTrainingScreen::renderContent(const Camera* camera) {
 void RallyTrainingScreen::controlDown(ControlCode code) {
     if (m_state == nullptr) return;
     if (!m_howToShown) m_player.controlDown(code);
-    if (m_howToShown) {
-        if (isKey(code, kKeyButton1) || isKey(code, kKeyButton2) || isKey(code, kKeyButton3)) leaveHowTo();
-        return;
-    }
-    if (!m_levelMenuShown) return;
-    if (m_quitDialogOpen) {
-        if (quitDialogReady()) quitDialogKey(code);
-        return;
-    }
-    const std::int32_t start = levelMenuKey(code, TrainingKind::Rally, 0, m_cursor);
-    if (start >= 0) {
-        setLevel(start);
-        m_levelMenuShown = false;
-    }
+    howToOrMenuKey(code);
 }

@@ -20,7 +20,7 @@ public:
     static constexpr std::int32_t kMenuTick = 150;
     static constexpr std::int32_t kScriptLines = 3;
 
-    RallyTrainingScreen() = default;
+    RallyTrainingScreen() : TrainingScreen(TrainingKind::Rally) {}
     ~RallyTrainingScreen() override;
 
     // Sets up ball, player, script and venue, shows the how-to page, resets the run, starts the
@@ -41,9 +41,6 @@ public:
     // the result panel at the run's end, the way back to the menu, the digits and the cursor bar.
     void updateHud();
 
-    std::int32_t cursor() const { return m_cursor; }
-    bool howToShown() const { return m_howToShown; }
-    bool levelMenuShown() const { return m_levelMenuShown; }
     bool resultShown() const { return m_resultShown; }
     std::int32_t resultTicks() const { return m_resultTicks; }
     std::int32_t ballsLeft() const { return m_ballsLeft; }
@@ -54,22 +51,19 @@ public:
     Ball& ball() { return m_ball; }
 
 protected:
+    void restartRun() override { reset(); }
+    void resultStep() override { updateHud(); }
+    void startMenuLevel(std::int32_t level) override { setLevel(level); }
     void renderContent(const Camera* camera) override;
 
 private:
     void playTick();
-    void leaveHowTo();
     std::int32_t& levelBest();
 
     RallyPlayerController m_player;
-    Camera* m_camera = nullptr;
-    std::int32_t m_cursor = 0;
-    bool m_howToShown = false;
-    bool m_levelMenuShown = false;
     std::int32_t m_resultTicks = 0;
     std::int8_t m_ballsLeft = -1;   // -1 between runs; the run ends at 0
     bool m_resultShown = false;
-    bool m_menuIntroPlayed = false;
     RallyTally m_tally;             // rally shown and the run's best
     RallyPartner m_partner;
 };

@@ -8,7 +8,6 @@
 #include "game/screens/MenuLayers.h"
 #include "game/state/GameState.h"
 #include "platform/Device3D.h"
-#include "platform/EngineHeap.h"
 #include "platform/Font.h"
 #include "platform/StringUtil.h"
 
@@ -19,8 +18,6 @@ constexpr Vec3 kMuzzle{Fixed::fromInt(0), Fixed::fromInt(1), Fixed::fromRaw(9830
 constexpr Vec3 kCannonPlace{Fixed::fromInt(0), Fixed::fromInt(1), Fixed::fromInt(2)};
 constexpr Fixed kCannonScale = Fixed::fromRaw(32768);                                           // 0.5
 constexpr Fixed kCannonStep = Fixed::fromRaw(32768);                                            // frames a tick
-constexpr std::int32_t kMenuBarTop = 85;      // pixels, before the offset
-constexpr std::int32_t kMenuBarStep = 28;
 constexpr std::int32_t kQuitEntryInfo = 3;    // the panel shows no level there
 
 // The menu's animations that move with the menu offset.
@@ -39,30 +36,15 @@ void ReceiveTrainingScreen::enter(GameState* state) {
     assets.cannonAnimation.bind(&assets.cannonModel);
     m_ball.init(m_state);
     m_player.init(m_state, &m_ball);
-    loadScript("receivescript_", kScriptLines);
-    m_state->sound.setEffectVolume(m_state->effectVolume);
-    m_venue = createVenue(kHawaiVenue);
-    if (m_venue != nullptr) m_venue->enter(m_state);
-    m_howToShown = true;
-    m_levelMenuShown = false;
-    resetRound();
-    char music[16];
-    StringUtil::format(music, sizeof music, "%d.mp3", static_cast<int>((m_state->random.next() & 3u) + 1));
-    m_state->sound.playMusic(music);
-    m_state->sound.setMusicVolume(m_state->musicVolume * 0x1111);
+    enterScriptAndVenue("receivescript_", kScriptLines, kHawaiVenue);
+    openHowToPage();
     shiftMenuKeys(Fixed::fromInt(kMenuOffset));
     m_menuOffset = kMenuOffset;
 }
 
 void ReceiveTrainingScreen::leave() {
     TrainingScreen::leave();
-    if (m_venue != nullptr) {
-        m_venue->leave();
-        heapDelete(m_venue);
-        m_venue = nullptr;
-    }
-    freeScript();
-    m_ball.release();
+    releaseVenueScriptAndBall();
     m_player.release();
     if (m_state == nullptr) return;
     m_state->sound.stopAll();
@@ -90,38 +72,15 @@ void ReceiveTrainingScreen::resetRound() {
     m_score = 0;
     m_resultTicks = 0;
     m_cannonTime = Fixed{};
-    m_menuIntroPlayed = false;
     m_ballReturned = false;
     m_resultShown = false;
-    clearPauseClock();
-    if (m_state != nullptr) {
-        AssetSet& assets = m_state->assets;
-        assets.receiveTrainingScene.restartAll();
-        assets.trainingTotalScene.restartAll();
-        assets.trainingEndingScene.restartAll();
-        assets.receiveHowToScene.restartAll();
-        assets.trainingTextScene.restartAll();
-    }
-    tick();
+    finishRunReset();
 }
 
 void ReceiveTrainingScreen::tick() {
     TrainingScreen::tick();
-    if (m_state == nullptr) return;
-    AssetSet& assets = m_state->assets;
-    if (m_howToShown) {
-        assets.receiveHowToScene.updateAll();
-        return;
-    }
-    if (m_levelMenuShown) {
-        assets.trainingEndingScene.updateAll();
-        updateResults();
-        tickQuitDialog();
-        return;
-    }
-    assets.receiveTrainingScene.updateAll();
-    assets.trainingTotalScene.updateAll();
-    assets.trainingTextScene.updateAll();
+    if (!tickHowToOrMenu()) return;
+    updatePlayScenes();
     updateResults();
     m_camera = m_player.camera();
     if (m_venue != nullptr) m_venue->tick();
@@ -174,7 +133,7 @@ void ReceiveTrainingScreen::addReturn() {
 
 void ReceiveTrainingScreen::updateResults() {
     AssetSet& assets = m_state->assets;
-    settleLevelMenu(m_menuIntroPlayed, m_state->receiveTrainingLevel, true);
+    settleLevelMenu();
     if (m_ballsFired == m_ballsPerRun) {
         ++m_resultTicks;
         showDigits(assets.trainingTotalScene, kScoreDigits, 3, m_score);
@@ -193,41 +152,16 @@ void ReceiveTrainingScreen::updateResults() {
             }
             assets.trainingTotalScene.play(clear ? "clear" : "fail", false);
         } else if (m_resultTicks == kMenuTick) {
-            m_howToShown = false;
-            m_levelMenuShown = true;
-            m_resultShown = false;
-            resetRound();
-            m_cursor = 0;
-            playLevelMenuIntro(TrainingKind::Receive, m_menuIntroPlayed);
+            returnToLevelMenu();
         }
     }
     showDigits(assets.receiveTrainingScene, kReturnDigits, 2, m_returns);
     showDigits(assets.receiveTrainingScene, kFiredDigits, 2, m_ballsFired);
     showDigits(assets.receiveTrainingScene, kScoreDigits, 3, m_score);
-    if (m_levelMenuShown) {
-        const std::int32_t y = m_menuOffset + kMenuBarStep * m_cursor + kMenuBarTop;
-        withLayer(assets.trainingEndingScene, "white_00", [&](SpriteLayer& layer) { layer.state.y = Fixed::fromInt(y); });
-    }
+    if (m_levelMenuShown) placeCursorBar(m_menuOffset);
 }
 
-void ReceiveTrainingScreen::leaveHowTo() {
-    m_cursor = 0;
-    m_levelMenuShown = true;
-    m_howToShown = false;
-    playLevelMenuIntro(TrainingKind::Receive, m_menuIntroPlayed);
-}
-
-void ReceiveTrainingScreen::render() {
-    if (m_state == nullptr) return;
-    View view;
-    view.hud = &m_state->assets.receiveTrainingScene;
-    view.howTo = &m_state->assets.receiveHowToScene;
-    view.camera = m_camera;
-    view.howToShown = m_howToShown;
-    view.levelMenuShown = m_levelMenuShown;
-    view.resultShown = m_resultShown;
-    renderTraining(view);
-}
+void ReceiveTrainingScreen::render() { renderTraining(m_resultShown); }
 
 void ReceiveTrainingScreen::renderMenuExtras() {
     if (m_cursor != kQuitEntryInfo) drawLevelDescriptions();
@@ -255,20 +189,7 @@ void ReceiveTrainingScreen::controlDown(ControlCode code) {
             m_ballReturned = true;
         }
     }
-    if (m_howToShown) {
-        if (isKey(code, kKeyButton1) || isKey(code, kKeyButton2) || isKey(code, kKeyButton3)) leaveHowTo();
-        return;
-    }
-    if (!m_levelMenuShown) return;
-    if (m_quitDialogOpen) {
-        if (quitDialogReady()) quitDialogKey(code);
-        return;
-    }
-    const std::int32_t start = levelMenuKey(code, TrainingKind::Receive, m_state->receiveTrainingLevel, m_cursor);
-    if (start >= 0) {
-        setLevel(start);
-        m_levelMenuShown = false;
-    }
+    if (!howToOrMenuKey(code)) return;
     withLayer(m_state->assets.trainingEndingScene, "white_01",
               [&](SpriteLayer& layer) { layer.play(m_cursor == kQuitEntryInfo ? "INTRO" : "info", false); });
 }

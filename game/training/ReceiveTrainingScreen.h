@@ -22,7 +22,7 @@ public:
     static constexpr std::int32_t kMenuOffset = -20;
     static constexpr std::int32_t kScriptLines = 7;   // three how-to lines, a heading, three levels
 
-    ReceiveTrainingScreen() = default;
+    ReceiveTrainingScreen() : TrainingScreen(TrainingKind::Receive) {}
     ~ReceiveTrainingScreen() override = default;
 
     // Binds the cannon, sets up ball, player, script and venue, shows the how-to page, resets
@@ -48,9 +48,6 @@ public:
     void addReturn();
     void drawLevelDescriptions();
 
-    std::int32_t cursor() const { return m_cursor; }
-    bool howToShown() const { return m_howToShown; }
-    bool levelMenuShown() const { return m_levelMenuShown; }
     bool resultShown() const { return m_resultShown; }
     std::int32_t ballsFired() const { return m_ballsFired; }
     std::int32_t returns() const { return m_returns; }
@@ -62,25 +59,22 @@ public:
     Ball& ball() { return m_ball; }
 
 protected:
+    void restartRun() override { resetRound(); }
+    void resultStep() override { updateResults(); }
+    void startMenuLevel(std::int32_t level) override { setLevel(level); }
     void renderContent(const Camera* camera) override { renderCannon(camera); }
     void renderMenuExtras() override;
 
 private:
-    void leaveHowTo();
     void shiftMenuKeys(Fixed offset);
 
-    std::int32_t m_cursor = 0;
-    bool m_howToShown = false;
-    bool m_levelMenuShown = false;
     ReceivePlayer m_player;
-    Camera* m_camera = nullptr;
     std::int32_t m_ballsPerRun = kBallsPerRun;
     std::int32_t m_ballsFired = 0;
     std::int32_t m_returns = 0;
     std::int32_t m_score = 0;
     std::int32_t m_resultTicks = 0;
     Fixed m_cannonTime;
-    bool m_menuIntroPlayed = false;
     bool m_ballReturned = false;
     bool m_resultShown = false;
     std::int32_t m_menuOffset = 0;   // applied to the menu's keys while entered

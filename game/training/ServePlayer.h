@@ -4,6 +4,7 @@
 
 #include "framework/math/Fixed.h"
 #include "game/match/CharacterBase.h"
+#include "game/match/ServeShot.h"
 #include "platform/EngineInterfaces.h"
 
 class Ball;
@@ -22,10 +23,7 @@ class ServePlayer : public CharacterBase {
 public:
     static constexpr std::int32_t kStateServe = 1;
     static constexpr Fixed kArrowScale = Fixed::fromInt(2);
-    static constexpr Fixed kServeReach = Fixed::fromRaw(144179);      // 2.2: the aim's lateral lever
-    static constexpr Fixed kServePi = Fixed::fromRaw(205881);         // 3.1415, a hair less than pi
-    static constexpr std::int32_t kTossSettleSteps = 20;
-    static constexpr Fixed kServeDepth = Fixed::fromInt(1);           // the serve lands 1.0 into the far half
+    static constexpr std::int32_t kTossSettleSteps = kServeTossSettleSteps;
 
     ServePlayer() = default;
 
@@ -51,11 +49,6 @@ public:
     // From the toss point onto (targetX, 0.76, targetZ), bouncing on the own half first, at
     // "serve_vel"; a serve hit by the near side with the hit sound.
     void serveBall(Fixed targetX, Fixed targetZ);
-    // Where serveBall puts the ball (from) and the velocity it gives it toward (targetX, 0.76,
-    // targetZ). Changes nothing.
-    Vec3 serveVelocity(Fixed targetX, Fixed targetZ, Vec3& from) const;
-    // The serve target's x for an aim of aimDegrees: 2.2 tan(aim in radians).
-    static Fixed aimTargetFor(std::int32_t aimDegrees);
     // aimTargetX := 2.2 tan(aim in radians), and the arrow scaled by 2, turned by that angle
     // about y and placed at (0, 0.76, -1.2), so it points at the serve's target.
     void aimArrowTransform();

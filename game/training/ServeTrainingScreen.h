@@ -17,7 +17,7 @@ class ServeTrainingScreen final : public TrainingScreen {
 public:
     static constexpr std::int32_t kScriptLines = 3;   // the how-to lines only
 
-    ServeTrainingScreen() = default;
+    ServeTrainingScreen() : TrainingScreen(TrainingKind::Serve) {}
     ~ServeTrainingScreen() override = default;
 
     // Sets up ball, player, script and venue, shows the how-to page, resets the run and starts
@@ -40,9 +40,6 @@ public:
     // the menu's cursor bar.
     void updateResults();
 
-    std::int32_t cursor() const { return m_cursor; }
-    bool howToShown() const { return m_howToShown; }
-    bool levelMenuShown() const { return m_levelMenuShown; }
     ServePlayer& player() { return m_player; }
     ServeBlocks& blocks() { return m_blocks; }
     ServeRun& run() { return m_run; }
@@ -51,17 +48,14 @@ public:
     Venue* venue() { return m_venue; }
 
 protected:
+    void restartRun() override { resetRun(); }
+    void resultStep() override { updateResults(); }
+    void startMenuLevel(std::int32_t level) override { startLevel(level); }
+    void levelMenuOpening() override;
     void renderContent(const Camera* camera) override;
 
 private:
-    void leaveHowTo();
-
-    std::int32_t m_cursor = 0;
-    bool m_howToShown = false;
-    bool m_levelMenuShown = false;
     ServeBlocks m_blocks;
     ServePlayer m_player;
-    Camera* m_camera = nullptr;
     ServeRun m_run;
-    bool m_menuIntroPlayed = false;
 };

@@ -9,6 +9,7 @@
 #include "game/state/GameState.h"
 #include "platform/Device3D.h"
 #include "platform/EngineCore.h"
+#include "platform/EngineHeap.h"
 #include "platform/Font.h"
 #include "platform/StringUtil.h"
 
@@ -175,7 +176,168 @@ void TrainingScreen::freeScript() {
     m_script.clear();
 }
 
-void TrainingScreen::renderTraining(const View& view) {
+void TrainingScreen::enterScriptAndVenue(const char* scriptPrefix, std::int32_t lineCount, std::int32_t venueIndex) {
+    if (m_state == nullptr) return;
+    loadScript(scriptPrefix, lineCount);
+    m_state->sound.setEffectVolume(m_state->effectVolume);
+    m_venue = createVenue(venueIndex);
+    if (m_venue != nullptr) m_venue->enter(m_state);
+}
+
+void TrainingScreen::openHowToPage() {
+    if (m_state == nullptr) return;
+    m_howToShown = true;
+    m_levelMenuShown = false;
+    restartRun();
+    char music[16];
+    StringUtil::format(music, sizeof music, "%d.mp3", static_cast<int>((m_state->random.next() & 3u) + 1));
+    m_state->sound.playMusic(music);
+    m_state->sound.setMusicVolume(m_state->musicVolume * 0x1111);
+}
+
+void TrainingScreen::releaseVenueScriptAndBall() {
+    if (m_venue != nullptr) {
+        m_venue->leave();
+        heapDelete(m_venue);
+        m_venue = nullptr;
+    }
+    freeScript();
+    m_ball.release();
+}
+
+void TrainingScreen::finishRunReset() {
+    m_menuIntroPlayed = false;
+    clearPauseClock();
+    if (m_state != nullptr) {
+        ownScenes().hud.restartAll();
+        m_state->assets.trainingTotalScene.restartAll();
+        m_state->assets.trainingEndingScene.restartAll();
+        ownScenes().howTo.restartAll();
+        m_state->assets.trainingTextScene.restartAll();
+    }
+    tick();
+}
+
+bool TrainingScreen::tickHowToOrMenu() {
+    if (m_state == nullptr) return false;
+    if (m_howToShown) {
+        ownScenes().howTo.updateAll();
+        return false;
+    }
+    if (m_levelMenuShown) {
+        m_state->assets.trainingEndingScene.updateAll();
+        resultStep();
+        tickQuitDialog();
+        return false;
+    }
+    return true;
+}
+
+void TrainingScreen::updatePlayScenes() {
+    if (m_state == nullptr) return;
+    ownScenes().hud.updateAll();
+    m_state->assets.trainingTotalScene.updateAll();
+    m_state->assets.trainingTextScene.updateAll();
+}
+
+void TrainingScreen::returnToLevelMenu() {
+    m_levelMenuShown = true;
+    m_howToShown = false;
+    restartRun();
+    openLevelMenu();
+}
+
+void TrainingScreen::openLevelMenu() {
+    m_cursor = 0;
+    m_levelMenuShown = true;
+    m_howToShown = false;
+    levelMenuOpening();
+    m_menuIntroPlayed = false;
+    if (m_state == nullptr) return;
+    SpriteScene& menu = m_state->assets.trainingEndingScene;
+    menu.play("INTRO", false);
+    if (m_kind == TrainingKind::Receive) {
+        menu.play("show", false);
+        menu.play("info", false);
+        return;
+    }
+    menu.updateAll();
+    menu.play("show", false);
+}
+
+void TrainingScreen::settleLevelMenu() {
+    if (m_state == nullptr || m_menuIntroPlayed) return;
+    SpriteScene& menu = m_state->assets.trainingEndingScene;
+    if (menu.isAnimating()) return;
+    m_menuIntroPlayed = true;
+    menu.play("level", false);
+    const std::int32_t open = heldTrainingLevel(openLevel());
+    if (open == 0) menu.play("level_off00", false);
+    if (open <= 1) menu.play("level_off01", false);
+}
+
+void TrainingScreen::placeCursorBar(std::int32_t offsetPx) {
+    if (m_state == nullptr) return;
+    const Fixed y = Fixed::fromInt(offsetPx + kMenuBarStep * m_cursor + kMenuBarTop);
+    withLayer(m_state->assets.trainingEndingScene, "white_00", [&](SpriteLayer& layer) { layer.state.y = y; });
+}
+
+bool TrainingScreen::howToOrMenuKey(ControlCode code) {
+    if (m_howToShown) {
+        if (isKey(code, kKeyButton1) || isKey(code, kKeyButton2) || isKey(code, kKeyButton3)) openLevelMenu();
+        return false;
+    }
+    if (!m_levelMenuShown) return false;
+    if (m_quitDialogOpen) {
+        if (quitDialogReady()) quitDialogKey(code);
+        return false;
+    }
+    const std::int32_t start = levelMenuKey(code);
+    if (start >= 0) {
+        startMenuLevel(start);
+        m_levelMenuShown = false;
+    }
+    return true;
+}
+
+std::int32_t TrainingScreen::levelMenuKey(ControlCode code) {
+    if (isKey(code, kKeyButton1)) {
+        if (m_cursor == kQuitEntry) {
+            openQuitDialog();
+            return -1;
+        }
+        playEffect("select");
+        return clampInt(m_cursor, 0, kTrainingLevels - 1);
+    }
+    if (isKey(code, kKeyDown)) {
+        m_cursor = moveTrainingCursor(m_kind, openLevel(), m_cursor, CursorKey::Down);
+        playEffect("change");
+    } else if (isKey(code, kKeyUp)) {
+        m_cursor = moveTrainingCursor(m_kind, openLevel(), m_cursor, CursorKey::Up);
+        playEffect("change");
+    }
+    return -1;
+}
+
+std::int32_t TrainingScreen::openLevel() const {
+    if (m_state == nullptr) return 0;
+    switch (m_kind) {
+    case TrainingKind::Serve: return m_state->serveTrainingLevel;
+    case TrainingKind::Receive: return m_state->receiveTrainingLevel;
+    default: return kTrainingLevels - 1;
+    }
+}
+
+TrainingScreen::OwnScenes TrainingScreen::ownScenes() const {
+    AssetSet& assets = m_state->assets;
+    switch (m_kind) {
+    case TrainingKind::Serve: return {assets.serveTrainingScene, assets.serveHowToScene};
+    case TrainingKind::Receive: return {assets.receiveTrainingScene, assets.receiveHowToScene};
+    default: return {assets.rallyTrainingScene, assets.rallyHowToScene};
+    }
+}
+
+void TrainingScreen::renderTraining(bool resultShown) {
     Device3D* device = Device3D::current();
     if (device == nullptr || m_state == nullptr) return;
     AssetSet& assets = m_state->assets;
@@ -185,73 +347,27 @@ void TrainingScreen::renderTraining(const View& view) {
     device->setRenderState(8, 1);
     device->setRenderState(1, 0);
     device->setRenderState(3, 8);
-    if (m_venue != nullptr) m_venue->render(view.camera);
-    renderContent(view.camera);
-    m_ball.render(view.camera);
+    if (m_venue != nullptr) m_venue->render(m_camera);
+    renderContent(m_camera);
+    m_ball.render(m_camera);
     const bool began = begin2D();
-    if (view.hud != nullptr) view.hud->drawAll();
-    if (view.resultShown) assets.trainingTotalScene.drawAll();
+    ownScenes().hud.drawAll();
+    if (resultShown) assets.trainingTotalScene.drawAll();
     // Under the pause menu the level menu would cover the play the menu is about.
-    if (view.levelMenuShown && !m_paused) {
+    if (m_levelMenuShown && !m_paused) {
         assets.trainingEndingScene.drawAll();
         renderMenuExtras();
         renderQuitDialog();
     }
-    if (view.howToShown) {
-        if (view.howTo != nullptr) view.howTo->drawAll();
+    if (m_howToShown) {
+        ownScenes().howTo.drawAll();
         drawHowToTexts();
     }
     assets.trainingTextScene.drawAll();
-    if (!view.howToShown && !view.levelMenuShown) drawLevelIndicator();
+    if (!m_howToShown && !m_levelMenuShown) drawLevelIndicator();
     if (began) end2D();
     device->endScene();
     device->requestSwap(nullptr);
-}
-
-void TrainingScreen::playLevelMenuIntro(TrainingKind kind, bool& introPlayed) {
-    introPlayed = false;
-    if (m_state == nullptr) return;
-    SpriteScene& menu = m_state->assets.trainingEndingScene;
-    menu.play("INTRO", false);
-    if (kind == TrainingKind::Receive) {
-        menu.play("show", false);
-        menu.play("info", false);
-        return;
-    }
-    menu.updateAll();
-    menu.play("show", false);
-}
-
-void TrainingScreen::settleLevelMenu(bool& introPlayed, std::int32_t trainingLevel, bool greyLocked) {
-    if (m_state == nullptr || introPlayed) return;
-    SpriteScene& menu = m_state->assets.trainingEndingScene;
-    if (menu.isAnimating()) return;
-    introPlayed = true;
-    menu.play("level", false);
-    if (!greyLocked) return;
-    const std::int32_t open = heldTrainingLevel(trainingLevel);
-    if (open == 0) menu.play("level_off00", false);
-    if (open <= 1) menu.play("level_off01", false);
-}
-
-std::int32_t TrainingScreen::levelMenuKey(ControlCode code, TrainingKind kind, std::int32_t trainingLevel,
-                                          std::int32_t& cursor) {
-    if (isKey(code, kKeyButton1)) {
-        if (cursor == kQuitEntry) {
-            openQuitDialog();
-            return -1;
-        }
-        playEffect("select");
-        return clampInt(cursor, 0, kTrainingLevels - 1);
-    }
-    if (isKey(code, kKeyDown)) {
-        cursor = moveTrainingCursor(kind, trainingLevel, cursor, CursorKey::Down);
-        playEffect("change");
-    } else if (isKey(code, kKeyUp)) {
-        cursor = moveTrainingCursor(kind, trainingLevel, cursor, CursorKey::Up);
-        playEffect("change");
-    }
-    return -1;
 }
 
 bool TrainingScreen::isKey(ControlCode code, std::int32_t slot) const {

@@ -40,15 +40,19 @@ void popChangedDigits(const SpriteScene& scene, const char* const (&layerNames)[
 
 // What the three training screens share: the chosen level, the training's script with its two
 // fonts, the how-to texts, the level indicator, the level menu's quit dialog and a pause clock,
-// and the one picture order of all three. Each training keeps its own how-to, menu and play
-// flags and calls the helpers here from its enter, tick, render and keys.
+// the one picture order of all three, and the pattern they follow: how-to page, level menu,
+// play, result, level menu again. The steps of that pattern are here; each training adds its
+// run reset, its result step, its level start and its play tick, and calls the steps from its
+// enter, leave, tick, render and keys.
 class TrainingScreen : public PlayScreen, public PausablePlay {
 public:
     static constexpr std::int32_t kMaxScriptLines = 7;
     static constexpr std::uint32_t kHeadingColour = 0xFFFFFF00u;   // font 0: yellow
     static constexpr std::uint32_t kTextColour = 0xFFFFFFFFu;      // font 1: white
+    static constexpr std::int32_t kMenuBarTop = 85;    // pixels: the cursor bar on level 1
+    static constexpr std::int32_t kMenuBarStep = 28;   // pixels from one entry to the next
 
-    TrainingScreen() = default;
+    explicit TrainingScreen(TrainingKind kind) : m_kind(kind) {}
     ~TrainingScreen() override;
 
     // Keeps the state and restarts the level indicator.
@@ -85,17 +89,19 @@ public:
     bool quitDialogYes() const { return m_quitDialogYes; }
     // Script line i, or "" outside the lines held.
     const char* scriptLine(std::int32_t i) const;
+    std::int32_t cursor() const { return m_cursor; }
+    bool howToShown() const { return m_howToShown; }
+    bool levelMenuShown() const { return m_levelMenuShown; }
 
 protected:
-    // What one picture shows: the training's scenes and its flags at the time.
-    struct View {
-        SpriteScene* hud = nullptr;
-        SpriteScene* howTo = nullptr;
-        const Camera* camera = nullptr;
-        bool howToShown = false;
-        bool levelMenuShown = false;
-        bool resultShown = false;
-    };
+    // The training's run reset: its counters cleared, then finishRunReset.
+    virtual void restartRun() = 0;
+    // The result step, every tick of the level menu and of play.
+    virtual void resultStep() = 0;
+    // Level 0..2 chosen in the level menu.
+    virtual void startMenuLevel(std::int32_t level) = 0;
+    // The level menu opening, from the how-to page or after a result, just before its intro.
+    virtual void levelMenuOpening() {}
 
     // Loads the training's script ("<prefix><language>.txt", as TextBundle names it) into lineCount (held to 1..7) lines,
     // with a yellow font 0 and a white font 1. A missing file leaves every line empty.
@@ -103,24 +109,47 @@ protected:
     void freeScript();
     void clearPauseClock();
 
+    // Enter's part after the ball and the player: the script, the effect volume, and the venue
+    // made and entered (none when the heap is out).
+    void enterScriptAndVenue(const char* scriptPrefix, std::int32_t lineCount, std::int32_t venueIndex);
+    // Enter's end: the how-to page shows, the run is reset, and one of the four tunes plays at
+    // the music option's volume.
+    void openHowToPage();
+    // Leave's part before the player: the venue left and deleted, the script freed, the ball
+    // released.
+    void releaseVenueScriptAndBall();
+    // The run reset's end: the menu intro to come, the pause clock cleared, the HUD, result
+    // panel, level menu, how-to page and praise pop-up started over, then one tick.
+    void finishRunReset();
+
+    // The tick's part after the base tick. The how-to page updates its scene; the level menu
+    // updates its scene, then runs the result step and the quit dialog. Returns true in play,
+    // where the training's play tick follows.
+    bool tickHowToOrMenu();
+    // The play tick's scenes: the HUD, the result panel and the praise pop-up.
+    void updatePlayScenes();
+    // From the result back to the level menu. The menu flags come first: the run reset's own
+    // tick then runs as a menu tick.
+    void returnToLevelMenu();
+    // The menu's settled animation, once per visit: "level" when "training_ending.fls" stopped
+    // animating, with the locked levels greyed.
+    void settleLevelMenu();
+    // The level menu's cursor bar ("white_00") at the cursor's entry, offsetPx from its place.
+    void placeCursorBar(std::int32_t offsetPx);
+
+    // The keys' part after the player: on the how-to page button 1, 2 or 3 opens the level
+    // menu; in the level menu the open dialog takes the key, or the menu moves its cursor,
+    // opens the dialog or starts a level and hides. Returns true when the key went to the
+    // level menu itself (the dialog closed).
+    bool howToOrMenuKey(ControlCode code);
+
     // The picture of every training: the venue, the training's own 3D content, the ball, the
-    // HUD, the result panel, the level menu (not while paused) with the training's extras and
-    // the dialog, the how-to page with its texts, the praise pop-up, and in play the level.
-    void renderTraining(const View& view);
+    // HUD, the result panel (when resultShown), the level menu (not while paused) with the
+    // training's extras and the dialog, the how-to page with its texts, the praise pop-up, and
+    // in play the level.
+    void renderTraining(bool resultShown);
     virtual void renderContent(const Camera*) {}
     virtual void renderMenuExtras() {}
-
-    // The level menu coming up (from the how-to page or after a result): "INTRO" on
-    // "training_ending.fls", then "show" and "info" for the receive training, or one update and
-    // "show" for the others; the settled animation is to come.
-    void playLevelMenuIntro(TrainingKind kind, bool& introPlayed);
-    // The menu's settled animation, once per visit: "level" when "training_ending.fls" stopped
-    // animating, with the locked levels greyed when greyLocked.
-    void settleLevelMenu(bool& introPlayed, std::int32_t trainingLevel, bool greyLocked);
-    // One level menu key while the dialog is closed: button 1 opens the dialog on the quit
-    // entry, or gives the level to start (0..2, after the "select" effect); up and down move the
-    // cursor with the "change" effect. Returns the level to start, or -1.
-    std::int32_t levelMenuKey(ControlCode code, TrainingKind kind, std::int32_t trainingLevel, std::int32_t& cursor);
 
     bool isKey(ControlCode code, std::int32_t slot) const;
     void playEffect(const char* name) const;
@@ -134,4 +163,29 @@ protected:
     bool m_quitDialogOpen = false;
     bool m_quitDialogYes = false;
     std::int32_t m_lineCount = 0;   // lines split from the script, for freeing them
+    std::int32_t m_cursor = 0;      // level menu entry 0..3
+    bool m_howToShown = false;
+    bool m_levelMenuShown = false;  // neither: play
+    bool m_menuIntroPlayed = false; // the level menu's settled animation has started
+    Camera* m_camera = nullptr;     // the player's follow camera of this tick
+
+private:
+    // The training's own scenes in the asset set.
+    struct OwnScenes {
+        SpriteScene& hud;
+        SpriteScene& howTo;
+    };
+    OwnScenes ownScenes() const;
+    // The highest level open: the saved one for serve and receive; the rally training opens all.
+    std::int32_t openLevel() const;
+    // The level menu shows with the cursor on level 1; after levelMenuOpening its intro plays:
+    // "INTRO" on "training_ending.fls", then "show" and "info" for the receive training, or one
+    // update and "show" for the others; the settled animation is to come.
+    void openLevelMenu();
+    // One level menu key while the dialog is closed: button 1 opens the dialog on the quit
+    // entry, or gives the level to start (0..2, after the "select" effect); up and down move the
+    // cursor with the "change" effect. Returns the level to start, or -1.
+    std::int32_t levelMenuKey(ControlCode code);
+
+    const TrainingKind m_kind;
 };

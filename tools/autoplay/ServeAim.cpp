@@ -2,6 +2,7 @@
 
 #include "framework/core/ConstantsIndex.h"
 #include "game/match/Ball.h"
+#include "game/match/ServeShot.h"
 #include "game/state/GameState.h"
 #include "game/training/ServeBlocks.h"
 #include "game/training/ServePlayer.h"
@@ -18,7 +19,7 @@ std::int32_t blockHitByServe(const ServeCourt& court, std::int32_t aim) {
     Ball ball;
     ball.state = court.state;
     ball.stepTime = court.stepTime;
-    ball.velocity = court.player->serveVelocity(ServePlayer::aimTargetFor(aim), ServePlayer::kServeDepth, ball.position);
+    ball.velocity = serveLaunch(court.state, ball, court.player->position.x, serveTargetX(serveAimAngle(aim)), kServeDepth);
     ball.inPlay = true;
     ball.collides = true;
     ball.resetBounces(true);
