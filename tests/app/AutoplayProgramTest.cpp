@@ -24,18 +24,6 @@ namespace {
 
 constexpr std::uint32_t kMissing = 0xffffffffu;
 
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct LogLine {
-    std::uint32_t frame = 0;
-    std::string text;
-};
-
 struct RunLog {
     std::vector<LogLine> lines;
 
@@ -60,17 +48,7 @@ struct RunLog {
     }
 };
 
-RunLog parseLog(const std::string& text) {
-    RunLog log;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t space = line.find(' ');
-        if (space == std::string::npos) continue;
-        log.lines.push_back({static_cast<std::uint32_t>(std::stoul(line.substr(0, space))), line.substr(space + 1)});
-    }
-    return log;
-}
+RunLog parseRunLog(const std::string& text) { return RunLog{parseLog(text)}; }
 
 // A banner's fill: the colour it is painted in, give or take the shading and the blend.
 bool near(std::uint32_t c, std::uint32_t want, int slack = 28) {
@@ -118,7 +96,7 @@ protected:
                                  (folder / "script.txt").string() + " --log " + (folder / "log.txt").string() + " " + plan;
         const ProgramResult r = runBinary(RALLUX_AUTOPLAY_BINARY, args);
         EXPECT_EQ(r.status, 0) << r.output;
-        RunLog log = parseLog(readText(folder / "log.txt"));
+        RunLog log = parseRunLog(readText(folder / "log.txt"));
         std::ofstream(kept / (name + "_log.txt")) << readText(folder / "log.txt");
         std::ofstream(kept / (name + "_script.txt")) << readText(folder / "script.txt");
         end = log.find("end");

@@ -79,6 +79,17 @@ std::filesystem::path saveFile(const std::filesystem::path& saveDir);
 // Its values in file order (empty when there is none).
 std::vector<std::int32_t> readSave(const std::filesystem::path& saveDir);
 
+// A file's whole content; empty when it cannot be read.
+std::string readText(const std::filesystem::path& file);
+
+// One line of the autoplay's log: "FRAME TEXT".
+struct LogLine {
+    std::uint32_t frame = 0;
+    std::string text;
+};
+// The log's lines in order; lines without a frame are passed over.
+std::vector<LogLine> parseLog(const std::string& text);
+
 // The build's sample data folder, from RALLUX_SAMPLE_DATA; empty when it is not set.
 std::string sampleData();
 

@@ -22,30 +22,6 @@ namespace {
 
 constexpr std::uint32_t kMissing = 0xffffffffu;
 
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-struct LogLine {
-    std::uint32_t frame = 0;
-    std::string text;
-};
-
-std::vector<LogLine> parseLog(const std::string& text) {
-    std::vector<LogLine> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        const std::size_t space = line.find(' ');
-        if (space == std::string::npos) continue;
-        lines.push_back({static_cast<std::uint32_t>(std::stoul(line.substr(0, space))), line.substr(space + 1)});
-    }
-    return lines;
-}
-
 // The lines starting with prefix, in order, less the prefix.
 std::vector<std::string> texts(const std::vector<LogLine>& log, const std::string& prefix) {
     std::vector<std::string> out;

@@ -219,31 +219,30 @@ void TrainingAutoplay::playReceive(std::uint32_t frame, GameState& state, Receiv
     m_lastCount = returns;
     const std::int32_t threshold = receiveThreshold(state, screen.level());
     const std::int32_t want = currentRun().pass ? threshold : (threshold > 0 ? threshold - 1 : 0);
-    ShotBot::Options options;
-    const bool more = returns < want && screen.ballsFired() > 0;
-    options.policy = more ? ShotBot::Policy::Attack : ShotBot::Policy::Never;
-    options.followBall = more;
     // Taken deep, a return counts; near the net it would only be hit back.
-    options.atApex = false;
-    m_bot.setOptions(options);
-    ShotBot::Key keys[ShotBot::kMaxKeys];
-    const std::int32_t n = m_bot.step(state, screen.ball(), screen.player(), keys);
-    for (std::int32_t i = 0; i < n; ++i) m_out.send(frame, keys[i].code, keys[i].down);
+    const bool more = returns < want && screen.ballsFired() > 0;
+    botStep(frame, state, screen.ball(), screen.player(), more ? ShotBot::Policy::Attack : ShotBot::Policy::Never);
 }
 
 void TrainingAutoplay::playRally(std::uint32_t frame, GameState& state, RallyTrainingScreen& screen) {
     const std::int32_t rally = screen.rallyShown();
     if (rally != m_lastCount && screen.ballsLeft() > 0) m_out.note(frame, "rally " + std::to_string(rally));
     m_lastCount = rally;
-    ShotBot::Options options;
-    const bool more = currentRun().pass && rally < kRallyToPass;
-    options.policy = more ? ShotBot::Policy::DefendSmashesAndSpecials : ShotBot::Policy::Never;
-    options.followBall = more;
     // The partner's smashes come too fast to be met at the bounce's top: taken at depth.
+    const bool more = currentRun().pass && rally < kRallyToPass;
+    botStep(frame, state, screen.ball(), screen.player(),
+            more ? ShotBot::Policy::DefendSmashesAndSpecials : ShotBot::Policy::Never);
+}
+
+void TrainingAutoplay::botStep(std::uint32_t frame, const GameState& state, const Ball& ball, const CharacterBase& player,
+                               ShotBot::Policy policy) {
+    ShotBot::Options options;
+    options.policy = policy;
+    options.followBall = policy != ShotBot::Policy::Never;
     options.atApex = false;
     m_bot.setOptions(options);
     ShotBot::Key keys[ShotBot::kMaxKeys];
-    const std::int32_t n = m_bot.step(state, screen.ball(), screen.player(), keys);
+    const std::int32_t n = m_bot.step(state, ball, player, keys);
     for (std::int32_t i = 0; i < n; ++i) m_out.send(frame, keys[i].code, keys[i].down);
 }
 

@@ -8,6 +8,8 @@
 #include "testing/ShotBot.h"
 
 class Autoplay;
+class Ball;
+class CharacterBase;
 class GameState;
 class RallyTrainingScreen;
 class ReceiveTrainingScreen;
@@ -69,6 +71,9 @@ private:
     void playServe(std::uint32_t frame, GameState& state, ServeTrainingScreen& screen);
     void playReceive(std::uint32_t frame, GameState& state, ReceiveTrainingScreen& screen);
     void playRally(std::uint32_t frame, GameState& state, RallyTrainingScreen& screen);
+    // The bot's keys of this frame, shots taken at depth; Never lets the ball go.
+    void botStep(std::uint32_t frame, const GameState& state, const Ball& ball, const CharacterBase& player,
+                 ShotBot::Policy policy);
     void logResult(std::uint32_t frame, GameState& state, Screen& screen);
     void pressKey(std::uint32_t frame, ControlCode code);
     void hold(std::uint32_t frame, ControlCode code);
