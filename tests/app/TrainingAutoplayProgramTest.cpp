@@ -145,33 +145,51 @@ protected:
         return readSave(replaySave);
     }
 
+    // What playAndReplay leaves: the autoplay's log, the replay's frames of the fresh menu, the
+    // first and second result (+40) and the second run's three menu rows, and the replay's save.
+    struct Played {
+        std::vector<LogLine> log;
+        std::vector<std::uint32_t> shots;
+        std::vector<std::uint32_t> browse;
+        std::vector<std::int32_t> save;
+    };
+    // The training's 1F..3P runs by the autoplay, in order, with the result lines' texts after
+    // "result "; then back on the main menu; then the replay and the second run's menu.
+    void playAndReplay(const std::string& training, const std::vector<std::string>& results, Played& run) {
+        run.log = play(training);
+        ASSERT_NE(end, kMissing);
+        EXPECT_EQ(texts(run.log, "run " + training + " level "),
+                  (std::vector<std::string>{"1 fail", "1 pass", "2 fail", "2 pass", "3 fail", "3 pass"}));
+        EXPECT_EQ(texts(run.log, "result "), results);
+        const std::vector<std::uint32_t> mainMenu = frames(run.log, "screen mainmenu");
+        ASSERT_EQ(mainMenu.size(), 2u);
+        EXPECT_LT(firstFrame(run.log, "quit"), mainMenu[1]);
+
+        const std::vector<std::uint32_t> resultFrames = frames(run.log, "result ");
+        ASSERT_EQ(resultFrames.size(), 6u);
+        const std::uint32_t firstMenu = firstFrame(run.log, "levelmenu");
+        run.shots = {firstMenu + 50, resultFrames[0] + 40, resultFrames[1] + 40};
+        run.browse = {firstMenu + 50, firstMenu + 110, firstMenu + 170};
+        replayAndBrowse(run.shots, firstMenu, run.browse);
+
+        run.save = checkSave();
+        ASSERT_EQ(run.save.size(), 138u);
+    }
+
     // The serve and receive trainings: the runs' verdicts in order (each fail one short of its
     // pass), the levels opening one by one, the replay's save with level 2 open, its pictures of
     // the first TRY AGAIN and CLEAR, and the second run's menu with every level open. results
     // are the result lines' texts after "result "; barTop the menu's first row.
     void checkUnlockingTraining(const std::string& training, const std::vector<std::string>& results, std::size_t levelValue,
                                 int barTop) {
-        const std::vector<LogLine> log = play(training);
-        ASSERT_NE(end, kMissing);
-        EXPECT_EQ(texts(log, "run " + training + " level "),
-                  (std::vector<std::string>{"1 fail", "1 pass", "2 fail", "2 pass", "3 fail", "3 pass"}));
-        EXPECT_EQ(texts(log, "result "), results);
+        Played run;
+        playAndReplay(training, results, run);
+        if (HasFatalFailure()) return;
         // Level 2 opens with the first pass, level 3 with the second; the third opens nothing.
-        EXPECT_EQ(texts(log, "levelmenu open "), (std::vector<std::string>{"1", "1", "2", "2", "3", "3", "3"}));
-        const std::vector<std::uint32_t> mainMenu = frames(log, "screen mainmenu");
-        ASSERT_EQ(mainMenu.size(), 2u);
-        EXPECT_LT(firstFrame(log, "quit"), mainMenu[1]);
-
-        const std::vector<std::uint32_t> resultFrames = frames(log, "result ");
-        ASSERT_EQ(resultFrames.size(), 6u);
-        const std::uint32_t firstMenu = firstFrame(log, "levelmenu");
-        const std::vector<std::uint32_t> shots = {firstMenu + 50, resultFrames[0] + 40, resultFrames[1] + 40};
-        const std::vector<std::uint32_t> browse = {firstMenu + 50, firstMenu + 110, firstMenu + 170};
-        replayAndBrowse(shots, firstMenu, browse);
-
-        const std::vector<std::int32_t> values = checkSave();
-        ASSERT_EQ(values.size(), 138u);
-        EXPECT_EQ(values[levelValue], 2);
+        EXPECT_EQ(texts(run.log, "levelmenu open "), (std::vector<std::string>{"1", "1", "2", "2", "3", "3", "3"}));
+        EXPECT_EQ(run.save[levelValue], 2);
+        const std::vector<std::uint32_t>& shots = run.shots;
+        const std::vector<std::uint32_t>& browse = run.browse;
 
         const Picture fresh = picture("replay", shots[0], "menu_fresh");
         const Picture fail = picture("replay", shots[1], "result_try_again");
@@ -215,31 +233,19 @@ TEST_F(TrainingAutoplayProgramTest, ReceiveThreeLevelsOneReturnShortThenTheThres
 }
 
 TEST_F(TrainingAutoplayProgramTest, RallyThreeLevelsMissedFeedsAndRalliesOfTenKeepTheirBests) {
-    const std::vector<LogLine> log = play("rally");
-    ASSERT_NE(end, kMissing);
-    EXPECT_EQ(texts(log, "run rally level "),
-              (std::vector<std::string>{"1 fail", "1 pass", "2 fail", "2 pass", "3 fail", "3 pass"}));
-    EXPECT_EQ(texts(log, "result "), (std::vector<std::string>{"RALLY 0 best 0", "RALLY 10 best 10", "RALLY 0 best 0",
-                                                                "RALLY 10 best 10", "RALLY 0 best 0", "RALLY 10 best 10"}));
+    Played run;
+    playAndReplay("rally", {"RALLY 0 best 0", "RALLY 10 best 10", "RALLY 0 best 0", "RALLY 10 best 10", "RALLY 0 best 0",
+                            "RALLY 10 best 10"},
+                  run);
+    if (HasFatalFailure()) return;
     // Every rally of a pass counted up one by one to 10, three times over.
     std::vector<std::string> counts;
     for (int pass = 0; pass < 3; ++pass)
         for (int n = 1; n <= 10; ++n) counts.push_back(std::to_string(n));
-    EXPECT_EQ(texts(log, "rally "), counts);
-    const std::vector<std::uint32_t> mainMenu = frames(log, "screen mainmenu");
-    ASSERT_EQ(mainMenu.size(), 2u);
-    EXPECT_LT(firstFrame(log, "quit"), mainMenu[1]);
-
-    const std::vector<std::uint32_t> results = frames(log, "result ");
-    ASSERT_EQ(results.size(), 6u);
-    const std::uint32_t firstMenu = firstFrame(log, "levelmenu");
-    const std::vector<std::uint32_t> shots = {firstMenu + 50, results[0] + 40, results[1] + 40};
-    const std::vector<std::uint32_t> browse = {firstMenu + 50, firstMenu + 110, firstMenu + 170};
-    replayAndBrowse(shots, firstMenu, browse);
-
-    const std::vector<std::int32_t> values = checkSave();
-    ASSERT_EQ(values.size(), 138u);
-    for (std::size_t level = 0; level < 3; ++level) EXPECT_EQ(values[kRallyBests + level], 10) << "level " << level + 1;
+    EXPECT_EQ(texts(run.log, "rally "), counts);
+    for (std::size_t level = 0; level < 3; ++level) EXPECT_EQ(run.save[kRallyBests + level], 10) << "level " << level + 1;
+    const std::vector<std::uint32_t>& shots = run.shots;
+    const std::vector<std::uint32_t>& browse = run.browse;
 
     const Picture fresh = picture("replay", shots[0], "menu_fresh");
     const Picture missed = picture("replay", shots[1], "result_missed_feed");
