@@ -17,26 +17,12 @@
 #include "platform/EngineCore.h"
 #include "platform/EngineHeap.h"
 #include "platform/FileSystem.h"
+#include "testing/NullDevice3D.h"
 
 namespace {
 
 constexpr std::uint32_t kStepMs = 33;
 constexpr int kLoaderLimit = 200;
-
-// Accepts everything, draws nothing and counts the draw calls.
-class CountingDevice final : public Device3D {
-public:
-    std::int64_t drawCount = 0;
-
-protected:
-    void onClear(std::uint32_t, Fixed, std::uint32_t) override {}
-    void onDraw(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { ++drawCount; }
-    bool onCreateTexture(const DeviceTexture&, const std::uint32_t*, std::uint32_t& handle) override {
-        handle = 1;
-        return true;
-    }
-    void onDestroyTexture(const DeviceTexture&) override {}
-};
 
 template <typename Loader>
 bool runLoader(Loader loader) {
@@ -46,7 +32,7 @@ bool runLoader(Loader loader) {
 }
 
 struct Environment {
-    CountingDevice device;
+    NullDevice3D device;
     GameState* state = nullptr;
     MatchScreen* match = nullptr;
     std::uint32_t nowMs = 1000;

@@ -29,6 +29,7 @@
 #include "platform/EngineHeap.h"
 #include "platform/FileSystem.h"
 #include "platform/GlDevice3D.h"
+#include "testing/NullDevice3D.h"
 #include "testing/ShotBot.h"
 
 namespace {
@@ -46,21 +47,6 @@ void advanceClock() {
     s_nowMs += kStepMs;
     EngineCore::setTickMs(s_nowMs);
 }
-
-// Accepts everything, draws nothing and counts the draw calls.
-class CountingDevice final : public Device3D {
-public:
-    std::int64_t drawCount = 0;
-
-protected:
-    void onClear(std::uint32_t, Fixed, std::uint32_t) override {}
-    void onDraw(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) override { ++drawCount; }
-    bool onCreateTexture(const DeviceTexture&, const std::uint32_t*, std::uint32_t& handle) override {
-        handle = 1;
-        return true;
-    }
-    void onDestroyTexture(const DeviceTexture&) override {}
-};
 
 template <typename Loader>
 bool runLoader(Loader loader) {
@@ -255,7 +241,7 @@ protected:
 };
 
 struct Environment {
-    CountingDevice device;
+    NullDevice3D device;
     GlDevice3D* gl = nullptr;   // the headless display's device, when it opened
     Training* training = nullptr;
     bool mounted = false;
