@@ -48,6 +48,18 @@ bool isOrange(std::uint32_t c) { return red(c) > 200 && green(c) > 80 && green(c
 bool isPauseBar(std::uint32_t c) { return red(c) > 130 && green(c) > 60 && green(c) < 130 && blue(c) < 70; }
 int pauseEntryLit(const Picture& p, int entry) { return p.count(80, 78 + entry * 36, 240, 96 + entry * 36, isPauseBar); }
 
+// A how-to page drawn over the court (play: the same screen without it): most of the screen
+// differs, and the script's yellow heading stands under the page's picture.
+void expectHowToPage(const Picture& howTo, const Picture& play) {
+    EXPECT_GT(howTo.differing(play, 0, 0, 320, 240), 320 * 240 / 2) << "no how-to page";
+    EXPECT_GT(howTo.count(16, 148, 304, 166, isYellow), 150) << "no how-to heading";
+}
+// The level menu's bar on LEVEL 1, whose row starts at barTop, and none of it on LEVEL 2.
+void expectBarOnFirstLevel(const Picture& menu, int barTop) {
+    EXPECT_GT(menu.count(16, barTop, 140, barTop + 24, isOrange), 600) << "no cursor bar on level 1";
+    EXPECT_EQ(menu.count(16, barTop + 30, 140, barTop + 52, isOrange), 0) << "the bar is off level 1";
+}
+
 class TrainingProgramTest : public SampleProgramTest {
 protected:
     TrainingProgramTest() : SampleProgramTest("training_program") {}
@@ -92,15 +104,13 @@ TEST_F(TrainingProgramTest, TheReceiveTrainingShowsItsHowToThenItsMenuThenFiresT
     ASSERT_EQ(before.width, 320);
     // The page covers the court; the script's heading in yellow under its picture, then its two
     // white lines, all inside the screen.
-    EXPECT_GT(howTo.differing(before, 0, 0, 320, 240), 320 * 240 / 2) << "no how-to page";
-    EXPECT_GT(howTo.count(16, 148, 304, 166, isYellow), 150) << "no how-to heading";
+    expectHowToPage(howTo, before);
     EXPECT_GT(howTo.count(16, 170, 304, 188, isWhite), 150) << "no first how-to line";
     EXPECT_GT(howTo.count(16, 192, 304, 210, isWhite), 150) << "no second how-to line";
     EXPECT_EQ(howTo.count(304, 148, 320, 210, isWhite), 0) << "a how-to line runs off the screen";
     // The menu, fresh: the bar on LEVEL 1 (y 65 up), nothing of it on LEVEL 2, and the
     // description panel's heading beside it.
-    EXPECT_GT(menu.count(16, 65, 140, 89, isOrange), 600) << "no cursor bar on level 1";
-    EXPECT_EQ(menu.count(16, 95, 140, 117, isOrange), 0) << "the bar is off level 1";
+    expectBarOnFirstLevel(menu, 65);
     EXPECT_GT(menu.count(150, 68, 312, 86, isYellow), 100) << "no level description";
     EXPECT_LT(before.count(40, 50, 280, 200, isTrail), 5) << "a ball before the cannon fired";
 
@@ -200,13 +210,11 @@ TEST_F(TrainingProgramTest, TheRallyTrainingShowsItsHowToThenItsMenuThenThePartn
     ASSERT_EQ(howTo.width, 320);
     ASSERT_EQ(menu.width, 320);
     ASSERT_EQ(play.width, 320);
-    EXPECT_GT(howTo.differing(play, 0, 0, 320, 240), 320 * 240 / 2) << "no how-to page";
-    EXPECT_GT(howTo.count(16, 148, 304, 166, isYellow), 150) << "no how-to heading";
+    expectHowToPage(howTo, play);
     EXPECT_GT(howTo.count(16, 170, 304, 188, isWhite), 150) << "no first how-to line";
     EXPECT_EQ(howTo.count(312, 148, 320, 210, isWhite), 0) << "a how-to line runs off the screen";
     // The bar on LEVEL 1 (y 85 up), none on LEVEL 2.
-    EXPECT_GT(menu.count(16, 85, 140, 109, isOrange), 600) << "no cursor bar on level 1";
-    EXPECT_EQ(menu.count(16, 115, 140, 137, isOrange), 0) << "the bar is off level 1";
+    expectBarOnFirstLevel(menu, 85);
     EXPECT_EQ(play.count(80, 40, 240, 200, isOrange), 0) << "the level menu shows over the play";
 
     // The partner moves and the fed ball leaves its trail.
@@ -260,8 +268,7 @@ TEST_F(TrainingProgramTest, TheServeTrainingShowsItsBlocksAndAServeKnocksOneDown
     const Picture play = readPicture(shot(kPlay));
     const Picture aimed = readPicture(shot(kAimed));
     const Picture after = readPicture(shot(kAfterLast));
-    EXPECT_GT(howTo.differing(play, 0, 0, 320, 240), 320 * 240 / 2) << "no how-to page";
-    EXPECT_GT(howTo.count(16, 148, 304, 166, isYellow), 150) << "no how-to heading";
+    expectHowToPage(howTo, play);
     EXPECT_GT(menu.count(16, 85, 140, 109, isOrange), 600) << "no cursor bar on level 1";
     // Turning the aim moves the arrow alone; the knocked block changes the far half after the serve.
     EXPECT_GT(aimed.differing(play, 0, 0, 320, 240), 50) << "the arrow did not turn";

@@ -162,14 +162,6 @@ protected:
     std::vector<std::uint32_t> peekDraws(int count) const { return ::peekDraws(m_state->random, count); }
     int drawsSince(RandomState before) const { return drawsBetween(before, m_state->random); }
 
-    // The ball in the rally as it comes to the opponent: bounced once on the far half.
-    void ballBouncedOnFarHalf(Vec3 at, Vec3 velocity) {
-        m_ball.position = at;
-        m_ball.velocity = velocity;
-        m_ball.setInPlay(true, 0);
-        m_ball.markHit(0, false);
-        m_ball.recordBounce(true, false);
-    }
 
     Ball m_ball;
     TestOpponent m_opponent;
@@ -511,7 +503,7 @@ TEST_F(CpuOpponentTest, HitLaunchesTheChosenShotAtTheDrawnTarget) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_opponent.init(m_state, &m_ball, 4);
-        ballBouncedOnFarHalf(vec(0.1, c.y, 2.2), vec(0.2, -1.0, 3.0));
+        putBallBouncedOnFarHalf(m_ball, vec(0.1, c.y, 2.2), vec(0.2, -1.0, 3.0));
         const std::uint32_t targetDraw = 23;
         scriptDraws(3, [&](const std::vector<std::uint32_t>& d) {
             return d[0] % 100 == 0 && d[1] % 80 == targetDraw && d[2] % 100 == c.r2;
@@ -532,7 +524,7 @@ TEST_F(CpuOpponentTest, HitLaunchesTheChosenShotAtTheDrawnTarget) {
 
 TEST_F(CpuOpponentTest, AMissedHitLeavesTheBallAndTheTrailAlone) {
     m_opponent.init(m_state, &m_ball, 0);
-    ballBouncedOnFarHalf(vec(0.1, 1.0, 2.2), vec(0.2, -1.0, 3.0));
+    putBallBouncedOnFarHalf(m_ball, vec(0.1, 1.0, 2.2), vec(0.2, -1.0, 3.0));
     m_ball.shotKind = kShotSmash;
     const Vec3 velocity = m_ball.velocity;
     scriptNextDraw(50);   // above c x 10 = 20
@@ -559,7 +551,7 @@ TEST_F(CpuOpponentTest, EachCharactersSpecialFliesByItsModeWithItsBallValues) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.character);
         m_opponent.init(m_state, &m_ball, 2);
-        ballBouncedOnFarHalf(vec(-0.2, 1.4, 2.1), vec(0.0, 1.0, 4.0));
+        putBallBouncedOnFarHalf(m_ball, vec(-0.2, 1.4, 2.1), vec(0.0, 1.0, 4.0));
         m_ball.specialCount = 77;
         m_ball.copiesAbove = 77;
         m_ball.copiesBelow = 77;
@@ -602,7 +594,7 @@ TEST_F(CpuOpponentTest, EachCharactersSpecialFliesByItsModeWithItsBallValues) {
 
 TEST_F(CpuOpponentTest, BunnyGirlsSpecialIsSlowerOnAnEvenDraw) {
     m_opponent.init(m_state, &m_ball, 3);
-    ballBouncedOnFarHalf(vec(0.0, 1.4, 2.1), vec(0.0, 1.0, 4.0));
+    putBallBouncedOnFarHalf(m_ball, vec(0.0, 1.4, 2.1), vec(0.0, 1.0, 4.0));
     scriptDraws(2, [](const std::vector<std::uint32_t>& d) { return (d[1] & 1u) == 0u; });
     m_opponent.specialShot(3, false);
     EXPECT_EQ(m_ball.velocity.z, whole(-3));
@@ -615,7 +607,7 @@ TEST_F(CpuOpponentTest, AHighBallAtALateRoundBringsTheRoundOpponentsSpecial) {
     m_state->round = 3;
     m_state->roundOpponent[3] = 5;
     m_opponent.init(m_state, &m_ball, 5);
-    ballBouncedOnFarHalf(vec(0.3, 1.45, 2.3), vec(0.0, 1.0, 4.0));
+    putBallBouncedOnFarHalf(m_ball, vec(0.3, 1.45, 2.3), vec(0.0, 1.0, 4.0));
     scriptDraws(5, [](const std::vector<std::uint32_t>& d) {
         return d[0] % 100 <= 20 && d[2] % 100 < 60 && d[1] % 80 != d[3] % 80 && d[4] % 50 != d[1] % 50;
     });
@@ -802,7 +794,7 @@ TEST_F(CpuOpponentTest, TheRallyStepReachesADerivedOpponentsOperations) {
     EXPECT_EQ(m_counting.hits, 0);
 
     // Bounced on the far half, going away, in the zone: a swing is chosen and the ball hit.
-    ballBouncedOnFarHalf(vec(0.1, 1.0, 2.2), vec(0.2, 1.0, 3.0));
+    putBallBouncedOnFarHalf(m_ball, vec(0.1, 1.0, 2.2), vec(0.2, 1.0, 3.0));
     opponent.update();
     EXPECT_EQ(m_counting.swingChoices, 1);
     EXPECT_EQ(m_counting.hits, 1);
@@ -851,7 +843,7 @@ TEST_F(CpuOpponentTest, RallyHitsOnlyAfterOneBounceOnItsHalf) {
         m_counting.init(m_state, &m_ball, 0);
         m_counting.setState(2);
         m_counting.hits = 0;
-        ballBouncedOnFarHalf(vec(0.1, 1.0, 2.2), vec(0.2, 1.0, 3.0));
+        putBallBouncedOnFarHalf(m_ball, vec(0.1, 1.0, 2.2), vec(0.2, 1.0, 3.0));
         m_ball.bounces[1] = c.first;
         m_ball.bounces[2] = c.second;
         m_counting.tick();
@@ -864,7 +856,7 @@ TEST_F(CpuOpponentTest, AGivenUpBallIdlesTheOpponent) {
     loadSampleMotions();
     m_opponent.init(m_state, &m_ball, 0);
     m_opponent.setState(2);
-    ballBouncedOnFarHalf(vec(0.1, 1.0, 2.7), vec(0.9, 1.0, 3.0));   // beyond 2.6: missed
+    putBallBouncedOnFarHalf(m_ball, vec(0.1, 1.0, 2.7), vec(0.9, 1.0, 3.0));   // beyond 2.6: missed
     m_opponent.update();
     EXPECT_TRUE(m_opponent.missed);
     const Fixed x = m_opponent.base.position.x;

@@ -29,6 +29,16 @@ inline Vec3 vec(double x, double y, double z) { return {fx(x), fx(y), fx(z)}; }
 // sound manager on the null output with the ball's and the venues' effects, and a recording
 // device installed. The game state lives on the engine heap, as the program's does, and
 // outlives everything the derived fixture holds.
+// The ball in a rally as it comes to the far side: hit by the near side, bounced once on the
+// far half, at at with velocity.
+inline void putBallBouncedOnFarHalf(Ball& ball, Vec3 at, Vec3 velocity) {
+    ball.position = at;
+    ball.velocity = velocity;
+    ball.setInPlay(true, 0);
+    ball.markHit(0, false);
+    ball.recordBounce(true, false);
+}
+
 class MatchTest : public EngineTest {
 protected:
     // The raw values the constants file gives for the sample's -9.8 and 0.033333.

@@ -88,15 +88,6 @@ protected:
                     constant("table_bound_hei"), whole(-1)};
     }
 
-    // The ball as it comes back to the partner: hit by the player, bounced on the far half.
-    void ballBouncedOnFarHalf(Vec3 at, Vec3 velocity) {
-        m_ball.position = at;
-        m_ball.velocity = velocity;
-        m_ball.setInPlay(true, 0);
-        m_ball.markHit(0, false);
-        m_ball.recordBounce(true, false);
-    }
-
     Ball m_ball;
     RallyPartner m_partner;
 };
@@ -141,7 +132,7 @@ TEST_F(RallyPartnerTest, ThePartnerStandsStillAndOnlyTurnsIdle) {
     m_partner.init(m_state, &m_ball, 3);
     m_partner.setState(2);
     // A ball far to the side, short of the partner's reach: the opponent would walk after it.
-    ballBouncedOnFarHalf(vec(1.5, 1.0, 0.5), vec(1.0, 0.0, 2.0));
+    putBallBouncedOnFarHalf(m_ball, vec(1.5, 1.0, 0.5), vec(1.0, 0.0, 2.0));
     m_partner.base.animator.setState(kAnimWalkA, 0);
     for (int step = 0; step < 40; ++step) m_partner.update();
     EXPECT_EQ(m_partner.base.position, vec(0.0, 0.0, 2.0));
@@ -228,7 +219,7 @@ TEST_F(RallyPartnerTest, HitPlaysTheLevelsShotAtTheDrawnTarget) {
         SCOPED_TRACE(c.what);
         m_partner.init(m_state, &m_ball, RallyPartner::kFirstCharacter + c.level);
         m_partner.partnerLevel = static_cast<std::int8_t>(c.level);
-        ballBouncedOnFarHalf(vec(0.1, c.y, 2.2), vec(0.2, -1.0, 3.0));
+        putBallBouncedOnFarHalf(m_ball, vec(0.1, c.y, 2.2), vec(0.2, -1.0, 3.0));
         const std::uint32_t sModulus = c.y < 1.1 ? 5u : 6u;
         scriptDraws(4, [&](const std::vector<std::uint32_t>& d) {
             // Targets of the third and fourth draws far apart, so the special's own shows.
@@ -279,7 +270,7 @@ TEST_F(RallyPartnerTest, TheRallyStepNeverMissesThroughThePartner) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_partner.startLevel(m_state, &m_ball, 1);
-        ballBouncedOnFarHalf(vec(0.0, 1.0, c.z), vec(0.0, -0.5, 3.0));
+        putBallBouncedOnFarHalf(m_ball, vec(0.0, 1.0, c.z), vec(0.0, -0.5, 3.0));
         m_ball.shotKind = c.incoming;
         m_state->random.s1 = 99u ^ kRandomMask;   // the opponent's miss draw: a miss against a smash
         m_partner.update();

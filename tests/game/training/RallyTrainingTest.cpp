@@ -15,7 +15,7 @@
 
 namespace {
 
-class RallyTrainingTest : public TrainingTest {
+class RallyTrainingTest : public EnteredTrainingTest<RallyTrainingScreen> {
 protected:
     void SetUp() override {
         TrainingTest::SetUp();
@@ -28,16 +28,7 @@ protected:
         }
         loadScene(m_state->assets.rallyTrainingScene, "rally_training", hud);
         loadScene(m_state->assets.rallyHowToScene, "howto_rally", {layer(kDrawnHowTo, 0, "howto", {})});
-        m_screen = heapNew<RallyTrainingScreen>();
-        ASSERT_NE(m_screen, nullptr);
-        m_screen->enter(m_state);
-    }
-    void TearDown() override {
-        if (m_screen != nullptr) {
-            m_screen->leave();
-            heapDelete(m_screen);
-        }
-        TrainingTest::TearDown();
+        enter();
     }
     // From the how-to page through the menu into a run of the level under the cursor.
     void startLevel(std::int32_t level) {
@@ -69,8 +60,6 @@ protected:
         ball.bounces[2] = 0;
     }
     const char* bestAnimation() const { return animationOf(m_state->assets.rallyTrainingScene, "training_num_02"); }
-
-    RallyTrainingScreen* m_screen = nullptr;
 };
 
 TEST_F(RallyTrainingTest, AMissedFeedEndsTheRunWithNoRallyOneSaveThePanelAndTheMenu) {

@@ -14,20 +14,8 @@ namespace {
 
 constexpr std::uint32_t kRandomMask = 0x51549515u;
 
-class ReceiveTrainingTest : public TrainingTest {
+class ReceiveTrainingTest : public EnteredTrainingTest<ReceiveTrainingScreen> {
 protected:
-    void TearDown() override {
-        if (m_screen != nullptr) {
-            m_screen->leave();
-            heapDelete(m_screen);
-        }
-        TrainingTest::TearDown();
-    }
-    void enter() {
-        m_screen = heapNew<ReceiveTrainingScreen>();
-        ASSERT_NE(m_screen, nullptr);
-        m_screen->enter(m_state);
-    }
     // From the how-to page through the menu into a run of the level under the cursor.
     void startLevel(std::int32_t level) {
         m_state->receiveTrainingLevel = 2;
@@ -61,8 +49,6 @@ protected:
         menu.updateAll();
         return menu.findLayer("white_00")->state.y;
     }
-
-    ReceiveTrainingScreen* m_screen = nullptr;
 };
 
 TEST_F(ReceiveTrainingTest, CannonShotsByLevelAndDraws) {

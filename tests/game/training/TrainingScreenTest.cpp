@@ -99,22 +99,9 @@ TEST_F(TrainingDigitsTest, DigitsAreHeldToThreePlacesAndPopWhereTheyChanged) {
     }
 }
 
-class TrainingBaseTest : public TrainingTest {
+class TrainingBaseTest : public EnteredTrainingTest<ReceiveTrainingScreen> {
 protected:
-    void TearDown() override {
-        if (m_screen != nullptr) {
-            m_screen->leave();
-            heapDelete(m_screen);
-        }
-        TrainingTest::TearDown();
-    }
-    void enter() {
-        m_screen = heapNew<ReceiveTrainingScreen>();
-        ASSERT_NE(m_screen, nullptr);
-        m_screen->enter(m_state);
-    }
     void toMenu() { m_screen->controlDown(kControlReturn); }
-    ReceiveTrainingScreen* m_screen = nullptr;
 };
 
 TEST_F(TrainingBaseTest, QuitDialogAsksForTheMainMenuOnlyOnYes) {

@@ -222,3 +222,24 @@ protected:
     RecordingDevice3D m_device;
     GameState* m_state = nullptr;
 };
+
+// A test of one training screen of type S: enter() makes it and enters it on the test's state;
+// it is left and freed when the test ends.
+template <typename S>
+class EnteredTrainingTest : public TrainingTest {
+protected:
+    void TearDown() override {
+        if (m_screen != nullptr) {
+            m_screen->leave();
+            heapDelete(m_screen);
+        }
+        TrainingTest::TearDown();
+    }
+    void enter() {
+        m_screen = heapNew<S>();
+        ASSERT_NE(m_screen, nullptr);
+        m_screen->enter(m_state);
+    }
+
+    S* m_screen = nullptr;
+};
