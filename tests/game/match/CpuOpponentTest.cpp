@@ -162,7 +162,6 @@ protected:
     std::vector<std::uint32_t> peekDraws(int count) const { return ::peekDraws(m_state->random, count); }
     int drawsSince(RandomState before) const { return drawsBetween(before, m_state->random); }
 
-
     Ball m_ball;
     TestOpponent m_opponent;
     CountingOpponent m_counting;
