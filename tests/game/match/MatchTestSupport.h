@@ -19,6 +19,7 @@
 #include "testing/EngineTest.h"
 #include "testing/FixedLiterals.h"
 #include "testing/GameConstantsWriter.h"
+#include "testing/NxaWriter.h"
 #include "testing/NxfWriter.h"
 #include "testing/RecordingDevice3D.h"
 #include "testing/WavWriter.h"
@@ -88,6 +89,14 @@ protected:
     void loadModel(Scene3D& model, const std::string& file, const NxfData& data) {
         ASSERT_TRUE(m_data.write(file, nxfBytes(data)));
         ASSERT_TRUE(model.load(file.c_str(), "", nullptr));
+    }
+    // Animation state s gets an animation of that many frames (no channels).
+    void loadMotion(std::int32_t s, std::uint16_t frames) {
+        NxaData data;
+        data.frameCount = frames;
+        const std::string file = "motion" + std::to_string(s) + ".nxa";
+        ASSERT_TRUE(m_data.write(file, nxaBytes(data)));
+        ASSERT_TRUE(m_state->assets.motionAnimations[s].load(file.c_str()));
     }
 
     static constexpr const char* kEffects[] = {"bound", "hit", "hit_smash", "hit_skill02", "fire", "water_wave"};

@@ -56,14 +56,6 @@ protected:
 
     Fixed constant(const char* name) const { return m_state->constantsIndex->lookupValue(name); }
 
-    // Animation state s gets an animation of that many frames (no channels).
-    void loadMotion(std::int32_t s, std::uint16_t frames) {
-        NxaData data;
-        data.frameCount = frames;
-        const std::string file = "motion" + std::to_string(s) + ".nxa";
-        ASSERT_TRUE(m_data.write(file, nxaBytes(data)));
-        ASSERT_TRUE(m_state->assets.motionAnimations[s].load(file.c_str()));
-    }
     // Character c's figure: a plane, and with a material that material with one layer.
     void loadFigure(std::int32_t c, bool withMaterial) {
         NxfData data = markerModel(0.2f);
